@@ -1,0 +1,147 @@
+#include "app/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "base/error.h"
+#include "base/files.h"
+#include "pack/pack.h"
+#include "rom/list_text.h"
+#include "rom/pointer_table.h"
+
+namespace tolvarin {
+namespace {
+
+std::string Hex(std::int64_t value, int width) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llX", width, static_cast<unsigned long long>(value));
+  return text;
+}
+
+// "0376F7 (C3:A2B0)": the line's name and the SNES address it points at.
+std::string LineLabel(const PointerLine& line) {
+  return line.name + " (" + Hex(line.bank & 0xFF, 2) + ":" +
+         Hex(((line.high & 0xFF) << 8) | (line.low & 0xFF), 4) + ")";
+}
+
+[[noreturn]] void ThrowDecodeFailure(DecodeStatus status, const PointerLine& line,
+                                     std::int32_t offset, const RomImage& image) {
+  const std::string where = "Строка " + LineLabel(line) + ": ";
+  const std::string sizes = " (смещение 0x" + Hex(offset < 0 ? 0 : offset, 6) +
+                            (offset < 0 ? " со знаком минус" : "") + ", длина 0x" +
+                            Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize, 6) +
+                            ").";
+  switch (status) {
+    case DecodeStatus::kNegativeLength:
+      throw RangeError(std::string(msg::kRangeCheck));
+    case DecodeStatus::kOffsetOutsideImage:
+      throw DataError(where + "адрес указывает за пределы образа" + sizes);
+    case DecodeStatus::kLengthTooLong:
+      throw DataError(where + "такой длины пакет не поместится в остаток образа" + sizes);
+    case DecodeStatus::kRunsPastEnd:
+    case DecodeStatus::kOk:
+      break;
+  }
+  throw DataError(where + "пакет выходит за конец образа" + sizes);
+}
+
+bool IsDeviceName(std::string_view name) {
+  // Windows reserves these names whatever the case and whatever blanks or dots follow them.
+  std::size_t end = name.find_last_not_of(" .");
+  std::string stem(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  std::transform(stem.begin(), stem.end(), stem.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+  if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) {
+    return true;
+  }
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+}  // namespace
+
+std::string PointerListText(const RomImage& image) {
+  return JoinListLines(ReadPointerTable(image));
+}
+
+std::string LoadPointerList(const std::string& path) {
+  return ListTextFromFileBytes(ReadWholeFile(path, OpenFailureStyle::kNamedFile));
+}
+
+void SavePointerList(const std::string& path, std::string_view text) {
+  const std::vector<std::uint8_t> bytes = ListFileBytesFromText(text);
+  WriteFileAtomic(path, bytes);
+}
+
+std::string PacksFolderOf(const RomImage& image) {
+  std::string folder = image.RomFolder;
+  if (folder.empty() || folder.back() != '/') {
+    folder += '/';
+  }
+  return folder + "packs";
+}
+
+std::string ExtractedMessage(int count) {
+  return "Вынуто " + std::to_string(count) + " пакет(ов)!";
+}
+
+void CheckPackName(std::string_view name, std::string_view line) {
+  bool bad = name.find_first_not_of('.') == std::string_view::npos || IsDeviceName(name);
+  for (std::string_view c : SplitUtf8Characters(name)) {
+    const auto first = static_cast<unsigned char>(c[0]);
+    const bool c1Control = c.size() == 2 && first == 0xC2 &&
+                           static_cast<unsigned char>(c[1]) >= 0x80 &&
+                           static_cast<unsigned char>(c[1]) <= 0x9F;
+    if (first < 0x20 || first == 0x7F || c1Control ||
+        (c.size() == 1 && std::string_view("/\\:<>\"|?*").find(c[0]) != std::string_view::npos)) {
+      bad = true;
+    }
+  }
+  if (bad) {
+    throw DataError("Строка «" + std::string(line) + "»: имя «" + std::string(name) +
+                    "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
+                    "и управляющие символы, состоять из одних точек или быть именем устройства "
+                    "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).");
+  }
+}
+
+int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
+                 const std::string& folder) {
+  EnsureFolder(folder);
+  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+  const std::span<const std::uint8_t> bytes(image.RomBytes);
+  std::vector<std::uint8_t> unpacked;
+  int count = 0;
+  for (const std::string& text : lines) {
+    const PointerLine line = ParsePointerLine(text);
+    CheckPackName(line.name, text);
+    const std::int32_t offset = SnesToFileOffset(line.bank, line.high, line.low);
+    // A line pointing outside the image is refused even when its length asks for nothing.
+    DecodeStatus status = offset < 0 || offset >= image.RomSize
+                              ? DecodeStatus::kOffsetOutsideImage
+                              : TryDecodePack(bytes, offset, line.length, unpacked);
+    if (line.length < 0) {
+      status = DecodeStatus::kNegativeLength;
+    }
+    if (status != DecodeStatus::kOk) {
+      ThrowDecodeFailure(status, line, offset, image);
+    }
+    // Written only now that the whole pack is decoded: a failing line leaves no file of its own.
+    // Each file is small and many are written, so they are not flushed to disk one by one.
+    WriteFileAtomic(prefix + line.name + ".smc", unpacked, /*sync=*/false);
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::uint8_t> PackFile(const std::string& inputPath) {
+  return EncodePack(ReadWholeFile(inputPath, OpenFailureStyle::kIoError));
+}
+
+void SavePackedFile(const std::string& path, const std::vector<std::uint8_t>& packed) {
+  WriteFileAtomic(path, packed);
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,193 @@
+#include "base/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+#include "base/error.h"
+
+namespace tolvarin {
+namespace {
+
+std::string NamedFileMessage(std::string_view what, const std::string& path, int errorNumber) {
+  std::string message(what);
+  message += " \"";
+  message += FullPath(path);
+  message += "\". ";
+  message += SystemReason(errorNumber);
+  return message;
+}
+
+std::string IoErrorMessage(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+      return std::string(msg::kFileNotFound);
+    case EACCES:
+    case EPERM:
+      return "Access denied";
+    default:
+      return SystemReason(errorNumber);
+  }
+}
+
+[[noreturn]] void ThrowOpenFailure(const std::string& path, OpenFailureStyle style,
+                                   int errorNumber) {
+  if (style == OpenFailureStyle::kNamedFile) {
+    throw FileError(NamedFileMessage("Cannot open file", path, errorNumber));
+  }
+  throw FileError(IoErrorMessage(errorNumber));
+}
+
+// Closes the descriptor on every way out of a scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  int get() const { return fd_; }
+  // Closes now and reports the result; a failed close can mean lost data on some file systems.
+  int Close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes everything or returns the errno of the failure (0 on success).
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return errno;
+    }
+    if (n == 0) {
+      return EIO;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+mode_t NewFileMode() {
+  // umask can only be read by setting it; the program has one thread, so this is safe.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string FullPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    ThrowOpenFailure(path, style, errno);
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    ThrowOpenFailure(path, style, errno);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ThrowOpenFailure(path, style, EISDIR);
+  }
+  if (info.st_size > std::numeric_limits<std::int32_t>::max()) {
+    throw DataError("Файл \"" + FullPath(path) + "\" слишком велик (" +
+                    std::to_string(info.st_size) +
+                    " байт): программа работает только с файлами меньше 2 ГиБ.");
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw FileError(style == OpenFailureStyle::kNamedFile
+                          ? NamedFileMessage("Cannot read file", path, errno)
+                          : SystemReason(errno));
+    }
+    if (n == 0) {
+      throw FileError(std::string(msg::kReadBeyondEnd));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+
+  Fd fd(::mkstemp(temp.data()));
+  if (fd.get() < 0) {
+    throw FileError(NamedFileMessage("Cannot create file", path, errno));
+  }
+  // From here on, any failure removes the temporary file before reporting.
+  auto fail = [&](std::string_view what, int errorNumber) {
+    ::unlink(temp.c_str());
+    throw FileError(NamedFileMessage(what, path, errorNumber));
+  };
+
+  struct stat existing {};
+  mode_t mode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                    ? (existing.st_mode & 07777)
+                    : NewFileMode();
+  if (::fchmod(fd.get(), mode) != 0) {
+    fail("Cannot create file", errno);
+  }
+  if (int error = WriteAll(fd.get(), bytes); error != 0) {
+    fail("Cannot write file", error);
+  }
+  if (sync && ::fsync(fd.get()) != 0) {
+    fail("Cannot write file", errno);
+  }
+  if (fd.Close() != 0) {
+    fail("Cannot write file", errno);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    fail("Cannot create file", errno);
+  }
+}
+
+void EnsureFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    return;
+  }
+  int error = errno;
+  struct stat info {};
+  if (error == EEXIST) {
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return;
+    }
+    error = ENOTDIR;
+  }
+  throw FileError(NamedFileMessage("Cannot create folder", path, error));
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,97 @@
+#include <cstdint>
+
+#include "base/error.h"
+#include "pack/pack.h"
+
+namespace tolvarin {
+namespace {
+
+// Checks that need no decoding: the length's sign, the start inside the image, and whether the
+// rest of the image could hold the two fixed bytes of every group the length needs.
+DecodeStatus CheckRequest(std::size_t imageSize, std::int32_t offset, std::int32_t length) {
+  if (length < 0) {
+    return DecodeStatus::kNegativeLength;
+  }
+  if (length == 0) {
+    return DecodeStatus::kOk;
+  }
+  if (offset < 0 || static_cast<std::size_t>(offset) >= imageSize) {
+    return DecodeStatus::kOffsetOutsideImage;
+  }
+  const std::uint64_t groups = (static_cast<std::uint64_t>(length) + 7) / 8;
+  if (2 * groups > imageSize - static_cast<std::size_t>(offset)) {
+    return DecodeStatus::kLengthTooLong;
+  }
+  return DecodeStatus::kOk;
+}
+
+}  // namespace
+
+std::string IntToBin(int value) {
+  std::string digits;
+  while (value >= 1) {
+    digits.insert(digits.begin(), (value % 2) != 0 ? '1' : '0');
+    value /= 2;
+  }
+  digits.insert(0, "00000000");
+  return digits.substr(digits.size() - 8);
+}
+
+DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
+                                std::int32_t length, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (DecodeStatus status = CheckRequest(image.size(), offset, length);
+      status != DecodeStatus::kOk || length == 0) {
+    return status;
+  }
+  out.resize(static_cast<std::size_t>(length));
+  const std::size_t end = image.size();
+  std::size_t p = static_cast<std::size_t>(offset);
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (p + 2 > end) {
+      out.clear();
+      return DecodeStatus::kRunsPastEnd;
+    }
+    const std::uint8_t flags = image[p];
+    const std::uint8_t fill = image[p + 1];
+    p += 2;
+    for (int k = 0; k < 8 && i < out.size(); ++k) {
+      if ((flags >> (7 - k)) & 1) {
+        if (p >= end) {
+          out.clear();
+          return DecodeStatus::kRunsPastEnd;
+        }
+        out[i++] = image[p++];
+      } else {
+        out[i++] = fill;
+      }
+    }
+  }
+  return DecodeStatus::kOk;
+}
+
+DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                           std::int32_t length, std::vector<std::uint8_t>& out) {
+  return TryDecodePackPlain(image, offset, length, out);
+}
+
+std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                                     std::int32_t length) {
+  std::vector<std::uint8_t> out;
+  switch (TryDecodePack(image, offset, length, out)) {
+    case DecodeStatus::kOk:
+      return out;
+    case DecodeStatus::kNegativeLength:
+      throw RangeError(std::string(msg::kRangeCheck));
+    case DecodeStatus::kOffsetOutsideImage:
+      throw DataError("Пакет начинается вне образа.");
+    case DecodeStatus::kLengthTooLong:
+      throw DataError("Образ слишком мал для пакета такой длины.");
+    case DecodeStatus::kRunsPastEnd:
+      throw DataError("Пакет выходит за конец образа.");
+  }
+  throw DataError("Пакет не распакован.");
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,62 @@
+// The game's pack format, both directions.
+//
+// A pack is a run of groups with no header, length, checksum or end marker; its unpacked length
+// comes from the pointer record. A group codes eight output positions:
+//   flag byte F   bit 7 - k set means position k is a literal (bit 7 is position 0)
+//   fill byte V   written at every position whose bit is 0
+//   literals      one per set bit, in position order
+// so a group takes 2 to 10 bytes, and the next group starts right after the last literal.
+// Example: 22 00 05 07 decodes to 00 00 05 00 00 00 07 00.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvarin {
+
+enum class DecodeStatus {
+  kOk,
+  kNegativeLength,      // the length is below 0 ("Range check error")
+  kOffsetOutsideImage,  // the first group would start before the image or at or past its end
+  kLengthTooLong,       // the image past `offset` cannot hold even the flag and fill bytes that
+                        // ceil(length / 8) groups need; refused before anything is allocated
+  kRunsPastEnd,         // the groups run past the image's end
+};
+
+// Decodes the pack whose first group starts at image[offset] into `out`, which is resized to
+// exactly `length` bytes on success. Reads only image[offset .. image.size()), never before
+// `offset` nor at or past the end, and only as far as the groups that `length` needs (the last
+// one only up to the byte that completes `length`). Length 0 reads nothing and succeeds whatever
+// the offset. On failure `out` is left empty.
+DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                           std::int32_t length, std::vector<std::uint8_t>& out);
+
+// TryDecodePack that returns the bytes and throws on failure: RangeError ("Range check error")
+// for a negative length, DataError for a pack that does not lie inside the image.
+std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                                     std::int32_t length);
+
+// Packs `data`: groups of eight input bytes, each coded with its most frequent byte as the fill
+// (ties go to the value that occurs first, never to the larger or smaller one) and the other
+// bytes as literals. In a last group of fewer than eight bytes the missing positions are taken as
+// the fill byte and are not counted, so AA AA BB gives 20 AA BB; nothing past the input's end is
+// read. Decoding the result with data.size() as the length gives `data` back.
+std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data);
+
+// The eight binary digits of a byte value, most significant first: 0x22 -> "00100010".
+std::string IntToBin(int value);
+
+// The value of a text of binary digits, first character most significant; any character other
+// than '1' counts as 0.
+int BinToInt(std::string_view text);
+
+// Plain byte-at-a-time versions of the codec, following the format literally. They are the
+// reference the fast paths are tested and measured against.
+DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
+                                std::int32_t length, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> EncodePackPlain(std::span<const std::uint8_t> data);
+
+}  // namespace tolvarin

@@ -1,0 +1,37 @@
+// The pointer-list file and the text of the list.
+//
+// On disk a list is plain 8-bit text in Windows-1251, no header, no byte-order mark. In memory the
+// program holds it as UTF-8. Reading cuts the text before the first NUL byte and turns every lone
+// CR and lone LF into CR LF (so LF CR is two line ends); writing puts CR LF at every line end.
+// Every byte value 1-255 other than the line-end bytes comes back unchanged through a load and a
+// save: byte 0x98, which Windows-1251 leaves undefined, travels as U+0098.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvarin {
+
+// List file bytes -> list text (UTF-8, CR LF line ends).
+std::string ListTextFromFileBytes(std::span<const std::uint8_t> bytes);
+
+// List text (UTF-8, any of CR LF, CR, LF as line ends) -> list file bytes with CR LF line ends.
+// A character with no Windows-1251 byte throws DataError naming it and its line; nothing is
+// returned then, so nothing gets written.
+std::vector<std::uint8_t> ListFileBytesFromText(std::string_view text);
+
+// The lines of a text, split at CR LF, lone CR and lone LF. An empty text has no lines, and a
+// final line end adds no empty line after it; an empty line before it is a line.
+std::vector<std::string> SplitListLines(std::string_view text);
+
+// Lines joined with CR LF after every one of them, the last one too: the text Read pointers makes.
+std::string JoinListLines(const std::vector<std::string>& lines);
+
+// The UTF-8 text split into its characters (code points). A byte that does not start a valid
+// UTF-8 sequence stands for itself as a one-byte character, so any input splits.
+std::vector<std::string_view> SplitUtf8Characters(std::string_view text);
+
+}  // namespace tolvarin

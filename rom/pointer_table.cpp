@@ -1,0 +1,127 @@
+#include "rom/pointer_table.h"
+
+#include <cstdio>
+
+#include "base/error.h"
+#include "rom/list_text.h"
+
+namespace tolvarin {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendHexByte(std::string& out, std::uint8_t value) {
+  out += kHexDigits[value >> 4];
+  out += kHexDigits[value & 0x0F];
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
+  const std::uint8_t* record = image.RomBytes.data() + offset;
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(offset));
+  std::string line(text);
+  line += ':';
+  AppendHexByte(line, record[4]);
+  AppendHexByte(line, record[3]);
+  AppendHexByte(line, record[2]);
+  line += '|';
+  AppendHexByte(line, record[1]);
+  AppendHexByte(line, record[0]);
+  return line;
+}
+
+std::vector<std::string> ReadPointerTable(const RomImage& image) {
+  const std::int32_t size = image.RomSize;
+  if (size < kPointerTableOffset + 2) {
+    throw DataError("Образ слишком короткий для таблицы указателей: в нём " +
+                    std::to_string(size) +
+                    " байт, а таблица начинается со смещения 0x376F7. Возможно, выбран не тот "
+                    "файл.");
+  }
+  std::vector<std::string> lines;
+  const std::uint8_t* bytes = image.RomBytes.data();
+  // Each step reads the 2 bytes of the end test, then the 5 of a record: both must lie below
+  // RomSize, or the table ran off the image's end without its end record.
+  for (std::int32_t i = kPointerTableOffset;; i += kPointerRecordSize) {
+    if (i + 2 > size || (!(bytes[i] == 0xFF && bytes[i + 1] == 0xFF) &&
+                         i + kPointerRecordSize > size)) {
+      throw DataError("В таблице указателей нет конечной записи FF FF до конца образа " +
+                      std::string("(прочитано ") + std::to_string(lines.size()) +
+                      " записей). Возможно, выбран не тот файл или образ повреждён.");
+    }
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xFF) {
+      break;
+    }
+    lines.push_back(FormatPointerLine(image, i));
+  }
+  return lines;
+}
+
+std::int32_t HexFieldToInt(std::string_view field) {
+  std::uint32_t value = 0;
+  int significant = 0;
+  bool valid = !field.empty();
+  for (char c : field) {
+    int digit = HexDigitValue(c);
+    if (digit < 0) {
+      valid = false;
+      break;
+    }
+    if (significant > 0 || digit != 0) {
+      ++significant;
+    }
+    value = (value << 4) | static_cast<std::uint32_t>(digit);
+  }
+  if (!valid || significant > 8) {
+    throw ConvertError(NotValidIntegerMessage("$" + std::string(field)));
+  }
+  // Eight digits with the top bit set wrap to a negative 32-bit value, as the run-time library's
+  // conversion does; the extraction then fails on the negative length with "Range check error".
+  return static_cast<std::int32_t>(value);
+}
+
+PointerLine ParsePointerLine(std::string_view line) {
+  std::vector<std::string_view> chars = SplitUtf8Characters(line);
+  // A run of characters [first, first + count), 1-based like the positions in the line's layout,
+  // clipped to the line's end as a copy of a short string is.
+  auto field = [&chars](std::size_t first, std::size_t count) {
+    std::string text;
+    for (std::size_t k = first - 1; k < first - 1 + count && k < chars.size(); ++k) {
+      text += chars[k];
+    }
+    return text;
+  };
+  PointerLine parsed;
+  parsed.name = field(1, 6);
+  parsed.bank = HexFieldToInt(field(8, 2));
+  parsed.high = HexFieldToInt(field(10, 2));
+  parsed.low = HexFieldToInt(field(12, 2));
+  parsed.length = HexFieldToInt(field(15, chars.size()));
+  return parsed;
+}
+
+std::int32_t SnesToFileOffset(std::int32_t bank, std::int32_t high, std::int32_t low) {
+  // Worked in 64 bits so that no input can overflow; for the parser's two-digit fields the value
+  // always fits in 32 bits.
+  const std::int64_t b = bank;
+  std::int64_t offset = ((b - 0x80) / 2) * 0x10000 + ((b % 2) * 0x8000) +
+                        static_cast<std::int64_t>(high) * 0x100 - 0x8000 + low;
+  return static_cast<std::int32_t>(offset);
+}
+
+}  // namespace tolvarin

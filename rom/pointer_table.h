@@ -1,0 +1,55 @@
+// The game's pointer table and the pointer line, the text form in which each record is listed,
+// edited, saved and finally read back by the extraction.
+//
+// A record is 5 bytes: length low, length high, address low, address high, bank. Its pointer line
+// is 18 characters: the record's file offset in 6 hex digits, ":", bank, high and low in 2 digits
+// each, "|", and the length in 4 digits, e.g. 0376F7:C3A2B0|0800.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rom/rom_image.h"
+
+namespace tolvarin {
+
+inline constexpr std::int32_t kPointerTableOffset = 0x376F7;
+inline constexpr std::int32_t kPointerRecordSize = 5;
+
+// The table's lines in table order, from kPointerTableOffset up to (not including) the first
+// record whose bytes 0 and 1 are both 0xFF; only those two bytes are tested, before each record.
+// Every read stays inside the image: an image too short to hold the table's first end test, or a
+// table with no end record before the image ends, throws DataError saying which.
+std::vector<std::string> ReadPointerTable(const RomImage& image);
+
+// The pointer line of the record at `offset`; the 5 record bytes must lie inside the image.
+std::string FormatPointerLine(const RomImage& image, std::int32_t offset);
+
+struct PointerLine {
+  std::string name;  // characters 1-6 as they stand (case kept); the file name without ".smc"
+  std::int32_t bank = 0;
+  std::int32_t high = 0;
+  std::int32_t low = 0;
+  std::int32_t length = 0;  // may be negative: 80000000 and up wrap as 32-bit signed
+};
+
+// Parses a line by fixed character positions: name 1-6, bank 8-9, high 10-11, low 12-13, length 15
+// to the end. Characters 7 and 14 are not examined. Positions count characters, not bytes, of the
+// UTF-8 text. A field that is not hexadecimal throws ConvertError, "'$<field>' is not a valid
+// integer value".
+PointerLine ParsePointerLine(std::string_view line);
+
+// Reads a hexadecimal field as the run-time library reads "$" + field: one or more of 0-9, A-F,
+// a-f and nothing else, any number of leading zeros, at most eight significant digits; values of
+// 80000000 and up come out negative. Otherwise throws ConvertError naming "$" + field.
+std::int32_t HexFieldToInt(std::string_view field);
+
+// LoROM mapping, 32 KiB of image per bank at 8000-FFFF, as the game's tools compute it:
+// ((bank - 0x80) div 2) * 0x10000 + (bank mod 2) * 0x8000 + high * 0x100 - 0x8000 + low,
+// div and mod truncating toward zero. Banks below 0x80 give offsets before the image's start
+// (bank 0x7F gives the 16-bit address itself); the caller checks the result against the image.
+std::int32_t SnesToFileOffset(std::int32_t bank, std::int32_t high, std::int32_t low);
+
+}  // namespace tolvarin
