@@ -1,15 +1,177 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "base/error.h"
 #include "rom/pointer_table.h"
+#include "test_support.h"
 
 namespace tolvarin {
 namespace {
 
-TEST(PointerLine, ParsesWorkedExample) {
-  PointerLine line = ParsePointerLine("0376F7:C3A2B0|0800");
-  EXPECT_EQ(line.name, "0376F7");
-  EXPECT_EQ(SnesToFileOffset(line.bank, line.high, line.low), 0x21A2B0);
-  EXPECT_EQ(line.length, 0x800);
+using testing::Bytes;
+using testing::ImageWithTable;
+using testing::MakeRom;
+
+TEST(ReadPointerTable, ListsRecordsInOrderUntilFFFF) {
+  RomImage rom = MakeRom(ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800},
+                                         {0x80, 0x80, 0x00, 0x00FF},  // FF 00: an ordinary record
+                                         {0x81, 0x90, 0x12, 0xFF00}}));
+  EXPECT_EQ(ReadPointerTable(rom), (std::vector<std::string>{"0376F7:C3A2B0|0800",
+                                                             "0376FC:808000|00FF",
+                                                             "037701:819012|FF00"}));
+}
+
+TEST(ReadPointerTable, EndRecordFirstGivesEmptyList) {
+  EXPECT_TRUE(ReadPointerTable(MakeRom(ImageWithTable({}))).empty());
+}
+
+TEST(ReadPointerTable, StaysInsideTheImage) {
+  // Too short to hold the first end test.
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{kPointerTableOffset + 1}}) {
+    try {
+      ReadPointerTable(MakeRom(Bytes(size, 0xFF)));
+      ADD_FAILURE() << "size " << size;
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("слишком короткий"), std::string::npos) << e.what();
+    }
+  }
+  // A table that runs into the image's end, at every cut inside its last record and end record.
+  Bytes full = ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800}, {0xC3, 0xA2, 0xB0, 0x0800}});
+  for (std::size_t cut = kPointerTableOffset + 2; cut < full.size(); ++cut) {
+    Bytes image(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    try {
+      ReadPointerTable(MakeRom(image));
+      ADD_FAILURE() << "cut " << cut;
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("нет конечной записи FF FF"), std::string::npos);
+    }
+  }
+}
+
+struct ParseCase {
+  const char* line;
+  const char* name;  // nullptr: the parse fails with `message`
+  std::int32_t bank, high, low, length;
+  const char* message;
+};
+
+TEST(ParsePointerLine, FieldsAndConversionRules) {
+  const ParseCase cases[] = {
+      {"0376F7:C3A2B0|0800", "0376F7", 0xC3, 0xA2, 0xB0, 0x800, nullptr},
+      // Separators are not examined; case is kept in the name and accepted in the digits.
+      {"0376f7xc3a2b0x800", "0376f7", 0xC3, 0xA2, 0xB0, 0x800, nullptr},
+      // The length runs to the line's end: leading zeros in any number, up to 8 significant digits.
+      {"AAAAAA:808000|0000000000FFFFFFF", "AAAAAA", 0x80, 0x80, 0x00, 0x0FFFFFFF, nullptr},
+      {"AAAAAA:808000|7FFFFFFF", "AAAAAA", 0x80, 0x80, 0x00, 0x7FFFFFFF, nullptr},
+      {"AAAAAA:808000|80000000", "AAAAAA", 0x80, 0x80, 0x00, INT32_MIN, nullptr},
+      {"AAAAAA:808000|FFFFFFFF", "AAAAAA", 0x80, 0x80, 0x00, -1, nullptr},
+      {"AAAAAA:808000|1", "AAAAAA", 0x80, 0x80, 0x00, 1, nullptr},
+      {"", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
+      {"0376F7:C3A2B0|0800 ", nullptr, 0, 0, 0, 0, "'$0800 ' is not a valid integer value"},
+      {"0376F7:C3A2B0|", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
+      {"0376F7:C3A2B0|100000000", nullptr, 0, 0, 0, 0,
+       "'$100000000' is not a valid integer value"},
+      {"0376F7:C3A2B0|-800", nullptr, 0, 0, 0, 0, "'$-800' is not a valid integer value"},
+      {"0376F7:C3A2B0|+800", nullptr, 0, 0, 0, 0, "'$+800' is not a valid integer value"},
+      {"0376F7: 3A2B0|0800", nullptr, 0, 0, 0, 0, "'$ 3' is not a valid integer value"},
+      {"0376F7:C3AG20|0800", nullptr, 0, 0, 0, 0, "'$AG' is not a valid integer value"},
+      {"0376F7:C3", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
+      {"0376F7:C3A2B", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
+      // Positions count characters: a Cyrillic name still leaves the fields where they were.
+      {"ПАКЕТ1:C3A2B0|0800", "ПАКЕТ1", 0xC3, 0xA2, 0xB0, 0x800, nullptr},
+      {"0376F7:C3A2B0|08Ж0", nullptr, 0, 0, 0, 0, "'$08Ж0' is not a valid integer value"},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (c.name != nullptr) {
+      PointerLine line = ParsePointerLine(c.line);
+      EXPECT_EQ(line.name, c.name);
+      EXPECT_EQ(line.bank, c.bank);
+      EXPECT_EQ(line.high, c.high);
+      EXPECT_EQ(line.low, c.low);
+      EXPECT_EQ(line.length, c.length);
+    } else {
+      try {
+        ParsePointerLine(c.line);
+        ADD_FAILURE() << "parsed";
+      } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
+  }
+}
+
+TEST(FormatPointerLine, RoundTripsThroughTheParserForEveryByte) {
+  Bytes image(kPointerTableOffset + 5 + 2);
+  for (int v = 0; v < 256; ++v) {
+    const auto b = static_cast<std::uint8_t>(v);
+    const auto c = static_cast<std::uint8_t>(255 - v);
+    std::copy_n(std::begin({b, c, c, b, b}), 5, image.begin() + kPointerTableOffset);
+    std::string text = FormatPointerLine(MakeRom(image), kPointerTableOffset);
+    ASSERT_EQ(text.size(), 18u);
+    PointerLine line = ParsePointerLine(text);
+    EXPECT_EQ(line.name, "0376F7");
+    EXPECT_EQ(line.bank, b);
+    EXPECT_EQ(line.high, b);
+    EXPECT_EQ(line.low, c);
+    EXPECT_EQ(line.length, (c << 8) | b);
+  }
+}
+
+TEST(SnesToFileOffset, MapsLoRomBanks) {
+  struct Case {
+    std::int32_t bank, high, low, offset;
+  };
+  const Case cases[] = {
+      {0x80, 0x80, 0x00, 0},           {0x81, 0x80, 0x00, 0x8000},
+      {0xC3, 0xA2, 0xB0, 0x21A2B0},    {0xFF, 0xFF, 0xFF, 0x3FFFFF},
+      {0x81, 0x00, 0x00, 0},           // below 8000: the 32 KiB before the bank's own
+      {0x80, 0x7F, 0xFF, -1},          // before the image's start
+      {0x7F, 0x12, 0x34, 0x1234},      // bank 7F gives the address itself
+      {0x00, 0x80, 0x00, -0x400000},   // truncating div: (0 - 0x80) div 2 = -0x40
+      {0x01, 0x80, 0x00, -0x3E8000},   // truncating div and mod: -0x3F, then +0x8000
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SnesToFileOffset(c.bank, c.high, c.low), c.offset)
+        << std::hex << c.bank << ":" << c.high << c.low;
+  }
+  // Both forms of the mapping agree for every address in banks 80-FF.
+  for (std::int32_t bank = 0x80; bank <= 0xFF; ++bank) {
+    for (std::int32_t address = 0; address <= 0xFFFF; address += 0x3F) {
+      EXPECT_EQ(SnesToFileOffset(bank, address >> 8, address & 0xFF),
+                (bank - 0x80) * 0x8000 + address - 0x8000);
+    }
+  }
+}
+
+TEST(LoadRomImage, ReplacesNothingUntilTheFileIsRead) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "game.smc", {1, 2, 3});
+  testing::WriteBytes(dir / "empty.smc", {});
+  RomImage rom = LoadRomImage(dir / "game.smc");
+  EXPECT_EQ(rom.RomBytes, (Bytes{1, 2, 3}));
+  EXPECT_EQ(rom.RomSize, 3);
+  EXPECT_EQ(rom.RomFolder, dir.path().string());
+
+  RomImage empty = LoadRomImage(dir / "empty.smc");
+  EXPECT_EQ(empty.RomSize, 0);
+  EXPECT_TRUE(empty.RomBytes.empty());
+
+  try {
+    rom = LoadRomImage(dir / "missing.smc");
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(rom.RomSize, 3);
+  EXPECT_EQ(rom.RomFolder, dir.path().string());
+}
+
+TEST(RomFolderOf, KeepsTheRootSeparator) {
+  EXPECT_EQ(RomFolderOf("/x.smc"), "/");
+  EXPECT_EQ(RomFolderOf("/a/b/x.smc"), "/a/b");
+  EXPECT_EQ(RomFolderOf("x.smc"), std::filesystem::current_path().string());
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/commands.h"
+#include "base/error.h"
+#include "pack/pack.h"
+#include "rom/list_text.h"
+#include "test_support.h"
+
+namespace tolvarin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using Lines = std::vector<std::string>;
+
+// A small image with a table and three packs in bank 86 (file offset 0x30000 on):
+//   86:8000 -> 8 bytes of 0x11;  86:8010 -> 22 00 05 07 (worked example);  86:8020 -> 16 x 0x33.
+class ExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Bytes image = testing::ImageWithTable({{0x86, 0x80, 0x00, 8}, {0x86, 0x80, 0x10, 8}},
+                                          /*extra=*/64);
+    auto put = [&image](std::size_t at, Bytes bytes) {
+      std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    put(0x30000, {0x00, 0x11});
+    put(0x30010, {0x22, 0x00, 0x05, 0x07});
+    put(0x30020, {0x00, 0x33, 0x00, 0x33});
+    put(image.size() - 2, {0xFF, 0x00});  // 86:F741, a group whose literals are past the end
+    testing::WriteBytes(dir / "game.smc", image);
+    rom = LoadRomImage(dir / "game.smc");
+    packs = PacksFolderOf(rom);
+  }
+
+  int Extract(const Lines& lines) { return ExtractPacks(rom, lines, packs); }
+  Bytes Pack(const std::string& name) { return testing::ReadBytes(packs + "/" + name + ".smc"); }
+  std::size_t FilesInPacks() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(packs), {}));
+  }
+
+  testing::TempDir dir;
+  RomImage rom;
+  std::string packs;
+};
+
+TEST_F(ExtractTest, WritesOneFilePerLine) {
+  EXPECT_EQ(packs, (dir / "packs"));
+  EXPECT_EQ(Extract(SplitListLines(PointerListText(rom))), 2);
+  EXPECT_EQ(Pack("0376F7"), Bytes(8, 0x11));
+  EXPECT_EQ(Pack("0376FC"), (Bytes{0, 0, 5, 0, 0, 0, 7, 0}));
+  EXPECT_EQ(ExtractedMessage(2), "Вынуто 2 пакет(ов)!");
+
+  // Again: the same files with the same contents. A lower-case name stays lower-case; a later
+  // line with the same name wins and both lines count; length 0 writes an empty file.
+  EXPECT_EQ(Extract({"abcdef:868020|0010", "0376F7:868010|0003", "0376F7:868020|0002",
+                     "zero00:868000|0000"}),
+            4);
+  EXPECT_EQ(Pack("abcdef"), Bytes(16, 0x33));
+  EXPECT_EQ(Pack("0376F7"), (Bytes{0x33, 0x33}));
+  EXPECT_TRUE(fs::exists(packs + "/zero00.smc"));
+  EXPECT_EQ(Pack("zero00"), Bytes{});
+  EXPECT_EQ(FilesInPacks(), 4u);  // no temporary files left behind
+}
+
+TEST_F(ExtractTest, EmptyListMakesTheFolderAndCountsZero) {
+  EXPECT_EQ(Extract({}), 0);
+  EXPECT_TRUE(fs::is_directory(packs));
+  EXPECT_EQ(ExtractedMessage(0), "Вынуто 0 пакет(ов)!");
+}
+
+TEST_F(ExtractTest, ImageAtTheRootWritesIntoSlashPacks) {
+  RomImage atRoot = rom;
+  atRoot.RomFolder = "/";
+  EXPECT_EQ(PacksFolderOf(atRoot), "/packs");
+}
+
+// Each bad line stops the command at that line: the good line before it keeps its file, the bad
+// line writes nothing, the line after it is never reached.
+TEST_F(ExtractTest, BadLinesStopAtTheLine) {
+  struct Case {
+    std::string line;
+    std::string message;  // the whole message, or a part of it after '~'
+  };
+  const Case cases[] = {
+      {"", "'$' is not a valid integer value"},
+      {"BADBAD:86800G|0008", "'$0G' is not a valid integer value"},
+      {"BADBAD:868000|0008 ", "'$0008 ' is not a valid integer value"},
+      {"BADBAD:868000|80000000", "Range check error"},
+      {"BADBAD:868000|FFFFFFFF", "Range check error"},
+      {"BADBAD:868000|100000000", "'$100000000' is not a valid integer value"},
+      {"BADBAD:008000|0008", "~Строка BADBAD (00:8000): адрес указывает за пределы образа"},
+      {"BADBAD:807FFF|0000", "~Строка BADBAD (80:7FFF): адрес указывает за пределы образа"},
+      {"BADBAD:FF8000|0008", "~Строка BADBAD (FF:8000): адрес указывает за пределы образа"},
+      {"BADBAD:868000|7FFFFFFF", "~Строка BADBAD (86:8000): такой длины пакет не поместится"},
+      {"BADBAD:86F741|0008", "~Строка BADBAD (86:F741): пакет выходит за конец образа"},
+      // Names that would leave "packs" or name a device.
+      {"../x/y:868000|0008", "~имя «../x/y» не годится"},
+      {"..\\..\\:868000|0008", "~не годится"},
+      {"C:abcd:868000|0008", "~не годится"},
+      {"a*b?c|:868000|0008", "~не годится"},
+      {"a<b>c\":868000|0008", "~не годится"},
+      {"ab\tcde:868000|0008", "~не годится"},
+      {"......:868000|0008", "~не годится"},
+      {"CON   :868000|0008", "~имя «CON   » не годится"},
+      {"nul...:868000|0008", "~не годится"},
+      {"Com1. :868000|0008", "~не годится"},
+      {"LPT9  :868000|0008", "~не годится"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::TempDir out;
+    packs = out / "packs";
+    try {
+      Extract({"GOOD01:868000|0008", c.line, "LATER1:868000|0008"});
+      ADD_FAILURE() << "no failure";
+    } catch (const Error& e) {
+      if (c.message.starts_with('~')) {
+        EXPECT_NE(std::string(e.what()).find(c.message.substr(1)), std::string::npos) << e.what();
+      } else {
+        EXPECT_EQ(e.what(), c.message);
+      }
+    }
+    EXPECT_EQ(Pack("GOOD01"), Bytes(8, 0x11));
+    EXPECT_EQ(FilesInPacks(), 1u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), {}), 1);
+  }
+}
+
+TEST_F(ExtractTest, NamesThatAreNotReservedAreUsedAsTheyStand) {
+  EXPECT_EQ(Extract({"CONSOL:868000|0008", "COM10 :868000|0008", "a.b c!:868000|0008",
+                     "ПАКЕТ1:868000|0008"}),
+            4);
+  for (const char* name : {"CONSOL", "COM10 ", "a.b c!", "ПАКЕТ1"}) {
+    EXPECT_EQ(Pack(name), Bytes(8, 0x11)) << name;
+  }
+}
+
+TEST_F(ExtractTest, OutputFolderThatCannotBeMadeNamesItsPath) {
+  testing::WriteBytes(dir / "file", {});
+  for (const std::string& folder : {dir / "file", dir / "no/such/packs"}) {
+    try {
+      ExtractPacks(rom, {"GOOD01:868000|0008"}, folder);
+      ADD_FAILURE();
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("Cannot create folder \"" + folder + "\". "),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // A path too long for the system fails with the system's reason and the full path.
+  const std::string tooLong = dir / std::string(5000, 'a');
+  try {
+    ExtractPacks(rom, {"GOOD01:868000|0008"}, tooLong);
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), "Cannot create folder \"" + tooLong + "\". File name too long");
+  }
+}
+
+TEST(PackFile, PacksAndSavesWhole) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "in.bin", Bytes(16, 0x42));
+  testing::WriteBytes(dir / "empty.bin", {});
+  testing::WriteBytes(dir / "out.bin", Bytes(100, 0xEE));
+  SavePackedFile(dir / "out.bin", PackFile(dir / "in.bin"));
+  EXPECT_EQ(testing::ReadBytes(dir / "out.bin"), (Bytes{0x00, 0x42, 0x00, 0x42}));
+  EXPECT_TRUE(PackFile(dir / "empty.bin").empty());
+  try {
+    PackFile(dir / "missing.bin");
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+}
+
+}  // namespace
+}  // namespace tolvarin
