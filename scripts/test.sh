@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the core, the command-line tool and the window (in a real
+# X server under Xvfb), all under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as
+# errors; then builds the benchmarks (run them with bench/run.sh) and runs each fuzzer briefly.
+# Installs the Debian packages it needs when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+jobs="$(nproc)"
+
+echo "== build and test (ASan + UBSan, -Werror)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j"$jobs"
+ctest --preset ci -j"$jobs"
+
+echo "== build the benchmarks"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$jobs"
+
+if [ -x fuzz/run.sh ]; then
+  echo "== fuzz each target briefly"
+  fuzz/run.sh "${FUZZ_SECONDS:-20}"
+fi
+echo "== all tests passed"
