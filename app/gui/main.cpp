@@ -1,0 +1,17 @@
+// tolvarin-codec: the window program.
+#include <QApplication>
+
+#include "app/gui/app_icon.h"
+#include "app/gui/unit1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // The application's title is left at Qt's default, the executable's name: it captions every
+  // message and error box.
+  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  QApplication::setWindowIcon(tolvarin::AppIcon());
+
+  tolvarin::TForm1 Form1;
+  Form1.show();
+  return QApplication::exec();
+}

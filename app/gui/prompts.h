@@ -1,0 +1,70 @@
+// The window's only ways of asking the user something or telling them something: file names,
+// plain messages and error boxes. The program answers them with Qt's dialogs (QtPrompts); the
+// window's tests answer them from a script, so every command can run without a person.
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+class QWidget;
+
+namespace tolvarin {
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+
+  // A file to read. `startName` is the file chosen last time in the same dialog (may be empty).
+  // The file need not exist. Returns the chosen full path, or nothing when the user cancels.
+  virtual std::optional<QString> AskOpenFileName(const QString& title,
+                                                 const QString& startName) = 0;
+
+  // A file to write. An existing file is replaced without a question. Same contract otherwise.
+  virtual std::optional<QString> AskSaveFileName(const QString& title,
+                                                 const QString& startName) = 0;
+
+  // A plain message window: no icon, one OK button, the application's title as caption.
+  virtual void ShowMessage(const QString& text) = 0;
+
+  // The error box every failed command ends in: stop icon, one OK button, the application's
+  // title as caption.
+  virtual void ShowError(const QString& text) = 0;
+};
+
+// The real dialogs and message boxes, modal over `parent`.
+class QtPrompts : public Prompts {
+ public:
+  explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+
+  std::optional<QString> AskOpenFileName(const QString& title, const QString& startName) override;
+  std::optional<QString> AskSaveFileName(const QString& title, const QString& startName) override;
+  void ShowMessage(const QString& text) override;
+  void ShowError(const QString& text) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// A file dialog object that keeps its title and last chosen file between uses, as the window's
+// two shared dialogs do: each Execute shows the title last set and starts at the file last
+// chosen in this same dialog.
+class FileDialog {
+ public:
+  enum class Kind { kOpen, kSave };
+
+  FileDialog(Kind kind, Prompts& prompts) : kind_(kind), prompts_(&prompts) {}
+
+  QString Title;
+  QString FileName;
+
+  // Shows the dialog. True when a file was chosen (FileName then holds its full path); false on
+  // cancel, with FileName left as it was.
+  bool Execute();
+
+ private:
+  Kind kind_;
+  Prompts* prompts_;
+};
+
+}  // namespace tolvarin

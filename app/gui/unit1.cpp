@@ -1,0 +1,224 @@
+#include "app/gui/unit1.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include <QAction>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "app/commands.h"
+#include "app/gui/app_icon.h"
+#include "rom/list_text.h"
+
+namespace tolvarin {
+namespace {
+
+constexpr int kClientWidth = 288;
+constexpr int kClientHeight = 144;
+
+// The command boundary: whatever a command throws ends that command only. Its message goes to
+// the error box and the window stays as the command left it.
+template <typename Command>
+void RunCommand(Prompts& prompts, Command&& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    prompts.ShowError(QString::fromUtf8(error.what()));
+  }
+}
+
+QFont MemoFont() {
+  // Pointer lines are columns of digits; where Courier New is missing the system's own
+  // fixed-pitch face keeps them aligned.
+  QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                   ? QFont(QStringLiteral("Courier New"))
+                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(11);
+  return font;
+}
+
+QString AboutText() {
+  return QStringLiteral(
+      "Кодек запакованных ресурсов\n"
+      "Tolvarin (SNES)\n"
+      "https://tolvarin-codec.example.org\n"
+      "Tolvarin codec developers (2026)");
+}
+
+}  // namespace
+
+TForm1::TForm1(Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      ownPrompts_(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr),
+      prompts_(prompts == nullptr ? *ownPrompts_ : *prompts),
+      Memo1(new QPlainTextEdit(this)),
+      MainMenu1(menuBar()),
+      OpenDialog1(FileDialog::Kind::kOpen, prompts_),
+      SaveDialog1(FileDialog::Kind::kSave, prompts_) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Tolvarin (SNES) codec"));
+  setWindowIcon(AppIcon());
+  setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setFont(MemoFont());
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Memo1->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(Memo1);
+
+  // All menu items are made here, in display order. Captions carry no access keys.
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  File1 = MainMenu1->addMenu(QStringLiteral("File"));
+  LoadROM1 = File1->addAction(QStringLiteral("Load ROM"));
+  Pointers1 = MainMenu1->addMenu(QStringLiteral("Pointers"));
+  Readpointers1 = Pointers1->addAction(QStringLiteral("Read pointers"));
+  Savepointers1 = Pointers1->addAction(QStringLiteral("Save pointers"));
+  Loadpointers1 = Pointers1->addAction(QStringLiteral("Load pointers"));
+  Compression1 = MainMenu1->addMenu(QStringLiteral("Compression"));
+  Decompress1 = Compression1->addAction(QStringLiteral("Decompress"));
+  Compress1 = Compression1->addAction(QStringLiteral("Compress"));
+  About1 = MainMenu1->addAction(QStringLiteral("About"));
+
+  File1->setObjectName(QStringLiteral("File1"));
+  LoadROM1->setObjectName(QStringLiteral("LoadROM1"));
+  Pointers1->setObjectName(QStringLiteral("Pointers1"));
+  Readpointers1->setObjectName(QStringLiteral("Readpointers1"));
+  Savepointers1->setObjectName(QStringLiteral("Savepointers1"));
+  Loadpointers1->setObjectName(QStringLiteral("Loadpointers1"));
+  Compression1->setObjectName(QStringLiteral("Compression1"));
+  Decompress1->setObjectName(QStringLiteral("Decompress1"));
+  Compress1->setObjectName(QStringLiteral("Compress1"));
+  About1->setObjectName(QStringLiteral("About1"));
+
+  // Nothing reads an image before one is loaded. Save and Load pointers wait with the rest of
+  // their menu although they do not need one.
+  Pointers1->setEnabled(false);
+  Decompress1->setEnabled(false);
+
+  connect(LoadROM1, &QAction::triggered, this, &TForm1::LoadROM1Click);
+  connect(Readpointers1, &QAction::triggered, this, &TForm1::Readpointers1Click);
+  connect(Savepointers1, &QAction::triggered, this, &TForm1::Savepointers1Click);
+  connect(Loadpointers1, &QAction::triggered, this, &TForm1::Loadpointers1Click);
+  connect(Decompress1, &QAction::triggered, this, &TForm1::Decompress1Click);
+  connect(Compress1, &QAction::triggered, this, &TForm1::Compress1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+  // The client area is fixed: the text area below the menu bar, nothing to resize or maximise.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(419, 250);
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::ListText() const {
+  // Read block by block: QTextDocument::toPlainText would turn no-break spaces (byte A0 of a
+  // list file) into plain ones, and a list must come back byte for byte.
+  const QTextDocument* document = Memo1->document();
+  QString text;
+  text.reserve(document->characterCount());
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (block != document->begin()) {
+      text += u'\n';
+    }
+    text += block.text();
+  }
+  // A line break typed with Shift+Enter stays inside its block; it is a line end all the same.
+  text.replace(QChar::LineSeparator, u'\n');
+  return text;
+}
+
+void TForm1::SetListText(const std::string& utf8Text) {
+  QString text = QString::fromStdString(utf8Text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  Memo1->setPlainText(text);
+}
+
+void TForm1::LoadROM1Click() {
+  RunCommand(prompts_, [this] {
+    OpenDialog1.Title = QStringLiteral("Выберите РОМ...");
+    if (!OpenDialog1.Execute()) {
+      return;
+    }
+    // Assigned only after the whole file was read: a failed load leaves the previous image, its
+    // size and its folder in place, so a later Decompress still writes beside that image.
+    RomImage loaded = LoadRomImage(OpenDialog1.FileName.toStdString());
+    rom_ = std::move(loaded);
+    // The list in the text area stays; it now refers to the new image.
+    Pointers1->setEnabled(true);
+    Decompress1->setEnabled(true);
+  });
+}
+
+void TForm1::Readpointers1Click() {
+  RunCommand(prompts_, [this] {
+    // The table is read first: an image without a readable table keeps the lines shown now.
+    const std::string text = PointerListText(rom_);
+    SetListText(text);
+  });
+}
+
+void TForm1::Savepointers1Click() {
+  RunCommand(prompts_, [this] {
+    SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения списка указателей...");
+    if (!SaveDialog1.Execute()) {
+      return;
+    }
+    SavePointerList(SaveDialog1.FileName.toStdString(), ListText().toStdString());
+  });
+}
+
+void TForm1::Loadpointers1Click() {
+  RunCommand(prompts_, [this] {
+    OpenDialog1.Title = QStringLiteral("Выберите файл для загрузки списка указателей...");
+    if (!OpenDialog1.Execute()) {
+      return;
+    }
+    SetListText(LoadPointerList(OpenDialog1.FileName.toStdString()));
+  });
+}
+
+void TForm1::Decompress1Click() {
+  RunCommand(prompts_, [this] {
+    // Lines are taken by their line breaks: a long hand-typed line is one line however the text
+    // area wraps it on screen.
+    const std::vector<std::string> lines = SplitListLines(ListText().toStdString());
+    const int count = ExtractPacks(rom_, lines, PacksFolderOf(rom_));
+    prompts_.ShowMessage(QString::fromStdString(ExtractedMessage(count)));
+  });
+}
+
+void TForm1::Compress1Click() {
+  RunCommand(prompts_, [this] {
+    OpenDialog1.Title = QStringLiteral("Выберите файл для запаковки...");
+    if (!OpenDialog1.Execute()) {
+      return;
+    }
+    const std::vector<std::uint8_t> packed = PackFile(OpenDialog1.FileName.toStdString());
+    // A title of its own: the one Save pointers leaves behind would ask for a list file.
+    SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения запакованных данных...");
+    if (!SaveDialog1.Execute()) {
+      return;
+    }
+    SavePackedFile(SaveDialog1.FileName.toStdString(), packed);
+  });
+}
+
+void TForm1::About1Click() {
+  RunCommand(prompts_, [this] { prompts_.ShowMessage(AboutText()); });
+}
+
+}  // namespace tolvarin

@@ -1,0 +1,75 @@
+// Unit1: the program's one window. A menu runs the commands; a text area holds the pointer list,
+// one pointer line per line, which the user may edit by hand. The commands' work is done by the
+// Qt-free core (app/commands.h); the window only asks for file names, shows messages and moves
+// text in and out of the text area.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "app/gui/prompts.h"
+#include "rom/rom_image.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+
+namespace tolvarin {
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+  // Declared first: the dialogs below are built on them.
+  std::unique_ptr<Prompts> ownPrompts_;
+  Prompts& prompts_;
+
+ public:
+  // Dialogs and message boxes go through `prompts`; without one the window uses Qt's own.
+  explicit TForm1(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The pointer list as the text area holds it: its lines joined by "\n", every character as
+  // typed or loaded (the line breaks that word wrap makes on screen are not in it).
+  QString ListText() const;
+
+  QPlainTextEdit* Memo1;
+  QMenuBar* MainMenu1;
+  FileDialog OpenDialog1;  // Load ROM, Load pointers and Compress's input
+  FileDialog SaveDialog1;  // Save pointers and Compress's output
+
+  QMenu* File1;
+  QAction* LoadROM1;
+  QMenu* Pointers1;  // disabled, with its whole submenu, until an image is loaded
+  QAction* Readpointers1;
+  QAction* Savepointers1;
+  QAction* Loadpointers1;
+  QMenu* Compression1;
+  QAction* Decompress1;  // disabled until an image is loaded
+  QAction* Compress1;
+  QAction* About1;  // an item of the bar itself: clicking it acts
+
+ public slots:
+  // Each command runs to its end or stops at its first failure, whose message then shows in
+  // the error box; the window goes on either way.
+  void LoadROM1Click();
+  void Readpointers1Click();
+  void Savepointers1Click();
+  void Loadpointers1Click();
+  void Decompress1Click();
+  void Compress1Click();
+  void About1Click();
+
+ private:
+  // Replaces the text area's text in one go. Accepts CR LF, CR or LF as line ends.
+  void SetListText(const std::string& utf8Text);
+
+  // Replaced only by a load that read the whole file, so the image, its size and its folder
+  // always belong together.
+  RomImage rom_;
+};
+
+}  // namespace tolvarin
