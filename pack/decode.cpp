@@ -1,14 +1,24 @@
 #include <cstdint>
 
 #include "base/error.h"
+#include "pack/codec_paths.h"
 #include "pack/pack.h"
 
 namespace tolvarin {
-namespace {
 
-// Checks that need no decoding: the length's sign, the start inside the image, and whether the
-// rest of the image could hold the two fixed bytes of every group the length needs.
-DecodeStatus CheckRequest(std::size_t imageSize, std::int32_t offset, std::int32_t length) {
+std::string IntToBin(int value) {
+  std::string digits;
+  while (value >= 1) {
+    digits.insert(digits.begin(), (value % 2) != 0 ? '1' : '0');
+    value /= 2;
+  }
+  digits.insert(0, "00000000");
+  return digits.substr(digits.size() - 8);
+}
+
+namespace pack_internal {
+
+DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std::int32_t length) {
   if (length < 0) {
     return DecodeStatus::kNegativeLength;
   }
@@ -25,29 +35,11 @@ DecodeStatus CheckRequest(std::size_t imageSize, std::int32_t offset, std::int32
   return DecodeStatus::kOk;
 }
 
-}  // namespace
-
-std::string IntToBin(int value) {
-  std::string digits;
-  while (value >= 1) {
-    digits.insert(digits.begin(), (value % 2) != 0 ? '1' : '0');
-    value /= 2;
-  }
-  digits.insert(0, "00000000");
-  return digits.substr(digits.size() - 8);
-}
-
-DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
-                                std::int32_t length, std::vector<std::uint8_t>& out) {
-  out.clear();
-  if (DecodeStatus status = CheckRequest(image.size(), offset, length);
-      status != DecodeStatus::kOk || length == 0) {
-    return status;
-  }
-  out.resize(static_cast<std::size_t>(length));
+DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
+                                   std::size_t produced, std::vector<std::uint8_t>& out) {
   const std::size_t end = image.size();
-  std::size_t p = static_cast<std::size_t>(offset);
-  std::size_t i = 0;
+  std::size_t p = position;
+  std::size_t i = produced;
   while (i < out.size()) {
     if (p + 2 > end) {
       out.clear();
@@ -71,9 +63,23 @@ DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_
   return DecodeStatus::kOk;
 }
 
+}  // namespace pack_internal
+
+DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
+                                std::int32_t length, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (DecodeStatus status = pack_internal::CheckDecodeRequest(image.size(), offset, length);
+      status != DecodeStatus::kOk || length == 0) {
+    return status;
+  }
+  out.resize(static_cast<std::size_t>(length));
+  return pack_internal::DecodeGroupsCarefully(image, static_cast<std::size_t>(offset), 0, out);
+}
+
 DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                            std::int32_t length, std::vector<std::uint8_t>& out) {
-  return TryDecodePackPlain(image, offset, length, out);
+  return pack_internal::TryDecodePackWith(pack_internal::BestCodecPath(), image, offset, length,
+                                          out);
 }
 
 std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
