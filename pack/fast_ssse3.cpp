@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "pack/codec_paths.h"
 
@@ -99,19 +100,36 @@ TOLVARIN_SSSE3 DecodeStatus TryDecodePackSsse3(std::span<const std::uint8_t> ima
   std::size_t p = static_cast<std::size_t>(offset);
   std::size_t i = 0;
   // In bounds: p + 16 <= image.size() before each 16-byte load at p, and a group (at most 10
-  // bytes) lies inside those 16; i + 8 <= out.size() keeps the 8-byte store inside `out`. Such a
-  // group is one the plain decoder reads whole, so stopping here and going on carefully gives the
-  // same bytes and status. The loop's speed is bound by the chain flag load -> popcount -> p.
-  if (image.size() >= 16) {
+  // bytes) lies inside those 16, as does the 8-byte word at p + 2; i + 8 <= out.size() keeps the
+  // 8-byte store inside `out`. Each group handled here is one the plain decoder reads whole, so
+  // stopping at either limit and going on carefully gives the same bytes and status.
+  //
+  // Speed is bound by the chain from one flag byte to the next. Loading the next flag at its
+  // address would put a whole load after each popcount; instead the 8 bytes after the fill are
+  // loaded as soon as p is known, and the next flag is shifted out of them once the popcount is
+  // known, so that load overlaps the previous step. Only a group with 8 literals puts the next
+  // flag past that word; it is loaded directly.
+  if (image.size() >= 16 && i < fullGroupsEnd && p <= image.size() - 16) {
     const std::size_t lastLoad = image.size() - 16;
-    while (i < fullGroupsEnd && p <= lastLoad) {
-      const unsigned flags = base[p];
+    unsigned flags = base[p];
+    while (true) {
+      std::uint64_t following;
+      std::memcpy(&following, base + p + 2, sizeof following);  // x86-64 is little-endian
       const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
       // groupIndex picks the fill byte (lane 1) or the literal (lane 2 + r) for each position.
       const __m128i bytes = _mm_shuffle_epi8(group, Load(kCodecTables.groupIndex[flags]));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), bytes);
-      p += 2 + static_cast<std::size_t>(_mm_popcnt_u32(flags));
       i += 8;
+      const auto literals = static_cast<unsigned>(_mm_popcnt_u32(flags));
+      p += 2 + literals;
+      if (i >= fullGroupsEnd || p > lastLoad) {
+        break;
+      }
+      if (__builtin_expect(literals == 8, 0)) {
+        flags = base[p];
+      } else {
+        flags = static_cast<unsigned>(following >> (8 * literals)) & 0xFF;
+      }
     }
   }
   return DecodeGroupsCarefully(image, p, i, out);

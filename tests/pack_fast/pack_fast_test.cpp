@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ struct PathUnderTest {
   DecodeStatus (*decode)(std::span<const std::uint8_t>, std::int32_t, std::int32_t, Bytes&);
   Bytes (*encode)(std::span<const std::uint8_t>);
 };
+
+// Names the path in failure messages instead of dumping the struct's bytes.
+void PrintTo(const PathUnderTest& path, std::ostream* out) {
+  *out << path.name;
+}
 
 std::vector<PathUnderTest> PathsUnderTest() {
   std::vector<PathUnderTest> paths = {{"public", &TryDecodePack, &EncodePack}};
