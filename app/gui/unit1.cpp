@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,12 +37,17 @@ void RunCommand(Prompts& prompts, Command&& command) {
 }
 
 QFont MemoFont() {
-  // Pointer lines are columns of digits; where Courier New is missing the system's own
-  // fixed-pitch face keeps them aligned.
-  QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
-                   ? QFont(QStringLiteral("Courier New"))
-                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Pointer lines are columns of digits and want a fixed-pitch face. Where Courier New itself is
+  // missing, the font configuration usually offers a metric-compatible face under its name (so
+  // rows break where they always did); only when what comes back is not fixed-pitch does the
+  // system's own fixed-pitch face take over.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
   font.setPixelSize(11);
+  if (!QFontInfo(font).fixedPitch()) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(11);
+  }
   return font;
 }
 

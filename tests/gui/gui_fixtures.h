@@ -1,0 +1,114 @@
+// Small synthetic images, file helpers and the scripted stand-in for the window's dialogs and
+// message boxes, shared by the window's tests, its benchmark and the screenshot helper.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "app/gui/prompts.h"
+
+namespace tolvarin::test {
+
+inline constexpr int kTableOffset = 0x376F7;
+
+struct Record {
+  std::uint16_t length;
+  std::uint8_t bank;
+  std::uint8_t high;
+  std::uint8_t low;
+};
+
+struct PlacedPack {
+  int offset;
+  QByteArray bytes;
+};
+
+// An image just big enough for its table: zeros, the packs at their offsets (which must lie
+// before the table), then the records from kTableOffset on, ended by FF FF unless `withEnd` is
+// false, in which case the image stops right after the last record.
+inline QByteArray MakeImage(const std::vector<Record>& records,
+                            const std::vector<PlacedPack>& packs = {}, bool withEnd = true) {
+  QByteArray image(kTableOffset, '\0');
+  for (const PlacedPack& pack : packs) {
+    image.replace(pack.offset, pack.bytes.size(), pack.bytes);
+  }
+  for (const Record& record : records) {
+    const char bytes[] = {static_cast<char>(record.length & 0xFF),
+                          static_cast<char>(record.length >> 8), static_cast<char>(record.low),
+                          static_cast<char>(record.high), static_cast<char>(record.bank)};
+    image.append(bytes, sizeof bytes);
+  }
+  if (withEnd) {
+    image.append("\xFF\xFF", 2);
+  }
+  return image;
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The file's bytes, or nothing when it cannot be opened (it does not exist).
+inline std::optional<QByteArray> ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  return file.readAll();
+}
+
+// The file's bytes for comparing in a test; a missing file reads as a text saying so.
+inline QByteArray FileBytes(const QString& path) {
+  return ReadBytes(path).value_or(QByteArray("(no such file)"));
+}
+
+struct Ask {
+  QString title;
+  QString startName;
+};
+
+// Answers file dialogs from a script and records everything the window asked or showed. A dialog
+// the script did not expect is answered with a cancel and counted in `unexpected`.
+class FakePrompts : public Prompts {
+ public:
+  std::deque<std::optional<QString>> openAnswers;
+  std::deque<std::optional<QString>> saveAnswers;
+  std::vector<Ask> openAsks;
+  std::vector<Ask> saveAsks;
+  QStringList messages;
+  QStringList errors;
+  int unexpected = 0;
+
+  std::optional<QString> AskOpenFileName(const QString& title, const QString& startName) override {
+    openAsks.push_back({title, startName});
+    return Next(openAnswers);
+  }
+  std::optional<QString> AskSaveFileName(const QString& title, const QString& startName) override {
+    saveAsks.push_back({title, startName});
+    return Next(saveAnswers);
+  }
+  void ShowMessage(const QString& text) override { messages.append(text); }
+  void ShowError(const QString& text) override { errors.append(text); }
+
+ private:
+  std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty()) {
+      ++unexpected;
+      return std::nullopt;
+    }
+    std::optional<QString> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace tolvarin::test

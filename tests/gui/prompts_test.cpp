@@ -1,0 +1,250 @@
+// The real dialogs and message boxes the program shows, answered by a script that finds each
+// modal window as it opens. Qt's own file dialog is used (not a desktop's), so the script can
+// drive it the same way everywhere.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/gui/unit1.h"
+#include "tests/gui/gui_fixtures.h"
+
+namespace tolvarin::test {
+namespace {
+
+// Hands each modal window that opens to the next scripted step. A modal window with no step left
+// is closed and counted, so a question nobody expected cannot hang a test.
+class ModalScript : public QObject {
+ public:
+  using Step = std::function<void(QWidget*)>;
+
+  explicit ModalScript(std::vector<Step> steps) : steps_(steps.begin(), steps.end()) {
+    connect(&timer_, &QTimer::timeout, this, &ModalScript::Poll);
+    timer_.start(20);
+  }
+
+  bool done() const { return steps_.empty(); }
+  int unexpected = 0;
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == handled_ || !modal->isVisible()) {
+      return;
+    }
+    handled_ = modal;
+    if (steps_.empty()) {
+      ++unexpected;
+      modal->close();
+      return;
+    }
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    step(modal);
+  }
+
+  std::deque<Step> steps_;
+  QPointer<QWidget> handled_;
+  QTimer timer_;
+};
+
+struct BoxSeen {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+// A step that notes what a message box shows and presses its OK button.
+ModalScript::Step PressOk(BoxSeen* seen) {
+  return [seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      modal->close();
+      return;
+    }
+    *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+    box->button(QMessageBox::Ok)->click();
+  };
+}
+
+// The real boxes, with file names answered from a list.
+class ScriptedFileNames : public QtPrompts {
+ public:
+  using QtPrompts::QtPrompts;
+  std::deque<std::optional<QString>> answers;
+
+  std::optional<QString> AskOpenFileName(const QString&, const QString&) override { return Take(); }
+  std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return Take(); }
+
+ private:
+  std::optional<QString> Take() {
+    if (answers.empty()) {
+      return std::nullopt;
+    }
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+QString Str(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+}  // namespace
+
+class PromptsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void errorReachesTheErrorBox();
+  void messageWindowHasNoIcon();
+  void fileDialogs_data();
+  void fileDialogs();
+  void cancelledDialogGivesNothing();
+};
+
+void PromptsTest::initTestCase() {
+  // The program sets no title of its own: Qt takes the executable's name.
+  QCOMPARE(QApplication::applicationName(),
+           QFileInfo(QApplication::applicationFilePath()).fileName());
+}
+
+void PromptsTest::errorReachesTheErrorBox() {
+  QTemporaryDir dir;
+  ScriptedFileNames prompts;
+  TForm1 form(&prompts);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  BoxSeen seen;
+  ModalScript script({PressOk(&seen)});
+  prompts.answers.push_back(dir.filePath(QStringLiteral("missing.smc")));
+  form.LoadROM1->trigger();  // returns once the box is closed
+  QVERIFY(script.done());
+  QCOMPARE(seen.title, QApplication::applicationName());
+  QCOMPARE(seen.text, QStringLiteral("File not found"));
+  QCOMPARE(seen.icon, QMessageBox::Critical);
+  QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+  // The program goes on: the window is still there and its commands still run.
+  QVERIFY(form.isVisible());
+  const QString list = dir.filePath(QStringLiteral("list.txt"));
+  QVERIFY(WriteBytes(list, QByteArray("0376F7:808100|0008\r\n")));
+  prompts.answers.push_back(list);
+  form.Pointers1->setEnabled(true);
+  form.Loadpointers1->trigger();
+  QCOMPARE(form.ListText(), QStringLiteral("0376F7:808100|0008\n"));
+  QCOMPARE(script.unexpected, 0);
+}
+
+void PromptsTest::messageWindowHasNoIcon() {
+  ScriptedFileNames prompts;
+  TForm1 form(&prompts);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  BoxSeen seen;
+  ModalScript script({PressOk(&seen)});
+  form.About1->trigger();
+  QVERIFY(script.done());
+  QCOMPARE(seen.title, QApplication::applicationName());
+  QCOMPARE(seen.icon, QMessageBox::NoIcon);
+  QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(seen.text.split(u'\n').size(), 4);
+  QVERIFY(seen.text.startsWith(Str("Кодек запакованных ресурсов\nTolvarin (SNES)\n")));
+}
+
+void PromptsTest::fileDialogs_data() {
+  QTest::addColumn<bool>("save");
+  QTest::addColumn<bool>("targetExists");
+  // Open takes a name that does not exist (the command reports it); save replaces a file that
+  // does exist without a question.
+  QTest::newRow("open, no such file") << false << false;
+  QTest::newRow("open, existing file") << false << true;
+  QTest::newRow("save, existing file") << true << true;
+  QTest::newRow("save, new file") << true << false;
+}
+
+void PromptsTest::fileDialogs() {
+  QFETCH(bool, save);
+  QFETCH(bool, targetExists);
+  QTemporaryDir dir;
+  const QString start = dir.filePath(QStringLiteral("last.bin"));
+  const QString target = dir.filePath(QStringLiteral("target.bin"));
+  QVERIFY(WriteBytes(start, QByteArray("x")));
+  if (targetExists) {
+    QVERIFY(WriteBytes(target, QByteArray("y")));
+  }
+  const QString title = Str("Заголовок диалога...");
+
+  QtPrompts prompts;
+  QString shownTitle;
+  QStringList shownFiles;
+  QStringList filters;
+  QString suffix;
+  QFileDialog::FileMode mode = QFileDialog::Directory;
+  bool confirmsOverwrite = true;
+  ModalScript script({[&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    shownTitle = dialog->windowTitle();
+    shownFiles = dialog->selectedFiles();
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    mode = dialog->fileMode();
+    confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    dialog->selectFile(target);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, with its checks
+  }});
+  const std::optional<QString> chosen =
+      save ? prompts.AskSaveFileName(title, start) : prompts.AskOpenFileName(title, start);
+  QVERIFY(script.done());
+  QCOMPARE(script.unexpected, 0);  // no question about the file's existence or overwriting it
+  QCOMPARE(chosen, std::optional<QString>(target));
+  QCOMPARE(shownTitle, title);
+  QCOMPARE(shownFiles, QStringList{start});  // starts at the file chosen last time
+  QVERIFY2(filters.size() <= 1 && (filters.isEmpty() || filters.first().contains(u'*')),
+           qPrintable(filters.join(u';')));
+  QCOMPARE(suffix, QString());
+  QCOMPARE(mode, QFileDialog::AnyFile);
+  QVERIFY(!confirmsOverwrite);
+}
+
+void PromptsTest::cancelledDialogGivesNothing() {
+  QtPrompts prompts;
+  const auto cancel = [](QWidget* modal) { modal->close(); };
+  ModalScript script({cancel, cancel});
+  QCOMPARE(prompts.AskOpenFileName(QStringLiteral("t"), QString()), std::optional<QString>());
+
+  // A dialog object keeps its file name when cancelled.
+  FileDialog dialog(FileDialog::Kind::kSave, prompts);
+  dialog.FileName = QStringLiteral("/tmp/kept.txt");
+  QVERIFY(!dialog.Execute());
+  QCOMPARE(dialog.FileName, QStringLiteral("/tmp/kept.txt"));
+  QVERIFY(script.done());
+  QCOMPARE(script.unexpected, 0);
+}
+
+}  // namespace tolvarin::test
+
+int main(int argc, char* argv[]) {
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  QApplication application(argc, argv);
+  tolvarin::test::PromptsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "prompts_test.moc"
