@@ -1,0 +1,69 @@
+// Any image read for its pointer table either lists records or fails with DataError, and every
+// read stays inside the image. The input is the image from the table's offset on; before it the
+// image holds zeros. The image is one vector, reused from run to run (a fresh 220 KiB image for
+// every run would cost most of the time); its spare capacity is poisoned by hand, so a read past
+// the image's end is caught by AddressSanitizer.
+//
+// The outcome is compared with a naive walk of the same bytes: the same lines, or a failure
+// exactly when no end record lies before the image's end.
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "fuzz_support.h"
+#include "rom/pointer_table.h"
+
+using tolvarin::fuzz::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Inputs beyond this add nothing but time: 800 records.
+  if (size > 4000) {
+    return 0;
+  }
+  static tolvarin::RomImage image = [] {
+    tolvarin::RomImage zeros;
+    zeros.RomBytes.reserve(tolvarin::kPointerTableOffset + 4000);
+    zeros.RomBytes.resize(tolvarin::kPointerTableOffset);
+    return zeros;
+  }();
+  std::vector<std::uint8_t>& bytes = image.RomBytes;
+  ASAN_UNPOISON_MEMORY_REGION(bytes.data(), bytes.capacity());
+  bytes.resize(tolvarin::kPointerTableOffset);  // shrinks only: the zeros before the table stay
+  bytes.insert(bytes.end(), data, data + size);
+  ASAN_POISON_MEMORY_REGION(bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
+  image.RomSize = static_cast<std::int32_t>(bytes.size());
+
+  std::vector<std::string> expected;
+  bool expectFailure = false;
+  for (std::size_t i = 0;; i += 5) {
+    if (i + 2 > size) {
+      expectFailure = true;
+      break;
+    }
+    if (data[i] == 0xFF && data[i + 1] == 0xFF) {
+      break;
+    }
+    if (i + 5 > size) {
+      expectFailure = true;
+      break;
+    }
+    char line[32];
+    std::snprintf(line, sizeof line, "%06zX:%02X%02X%02X|%02X%02X",
+                  tolvarin::kPointerTableOffset + i, data[i + 4], data[i + 3], data[i + 2],
+                  data[i + 1], data[i]);
+    expected.emplace_back(line);
+  }
+
+  try {
+    const std::vector<std::string> lines = tolvarin::ReadPointerTable(image);
+    Check(!expectFailure, "a table with no end record was listed");
+    Check(lines == expected, "the listed lines differ from the records");
+  } catch (const tolvarin::DataError&) {
+    Check(expectFailure, "a table with an end record was refused");
+  }
+  return 0;
+}
