@@ -105,9 +105,13 @@ class FakePrompts : public Prompts {
       ++unexpected;
       return std::nullopt;
     }
-    std::optional<QString> answer = std::move(answers.front());
+    const bool chosen = answers.front().has_value();
+    const QString name = chosen ? *answers.front() : QString();
     answers.pop_front();
-    return answer;
+    if (!chosen) {
+      return std::nullopt;
+    }
+    return name;
   }
 };
 
