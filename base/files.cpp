@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -86,11 +87,29 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-mode_t NewFileMode() {
-  // umask can only be read by setting it; the program has one thread, so this is safe.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// Creates a temporary file beside `path` that no other file had, with `mode` less the umask (as
+// any new file gets). Returns its descriptor, or -1 with errno set. Extraction writes thousands of
+// files, so this takes one system call where mkstemp, reading the umask and fchmod took four.
+int CreateTemporaryBeside(const std::filesystem::path& path, mode_t mode, std::string& temp) {
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const std::string stem = (folder / ("." + path.filename().string() + ".tmp-")).string();
+  // The process id keeps other processes' names apart and the counter this one's. They only make
+  // a clash unlikely: O_EXCL is what guarantees a name of our own, and a clash (a name left by a
+  // crashed run, or a forked child still holding its parent's id) just moves on to the next one.
+  static const long processId = static_cast<long>(::getpid());
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "%ld-%u", processId, counter++);
+    temp = stem + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -139,12 +158,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyl
 }
 
 void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-
-  Fd fd(::mkstemp(temp.data()));
+  // A replaced file keeps its own permissions; a new one gets 0666 less the umask, which the
+  // system applies when the temporary file is created.
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  std::string temp;
+  Fd fd(CreateTemporaryBeside(std::filesystem::path(path), 0666, temp));
   if (fd.get() < 0) {
     throw FileError(NamedFileMessage("Cannot create file", path, errno));
   }
@@ -154,11 +173,7 @@ void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
     throw FileError(NamedFileMessage(what, path, errorNumber));
   };
 
-  struct stat existing {};
-  mode_t mode = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                    ? (existing.st_mode & 07777)
-                    : NewFileMode();
-  if (::fchmod(fd.get(), mode) != 0) {
+  if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
     fail("Cannot create file", errno);
   }
   if (int error = WriteAll(fd.get(), bytes); error != 0) {
