@@ -4,6 +4,7 @@
 #
 #   bench/extract.sh [BUILD_DIR]        (default: build/perf, made by `cmake --preset bench -B build/perf`)
 #
+# RUNS=N sets hyperfine's least number of runs (default 30).
 # Uses the command-line tool when the build has it, else bench/extract_bench (the same app/ code).
 # Needs python3, hyperfine and GNU time (/usr/bin/time).
 set -euo pipefail
@@ -26,7 +27,7 @@ python3 "$here/make_image.py" "$work/image.smc"
 # The folder cp -r copies: one extraction's own output.
 "${extract[@]}" "$work/packs" >/dev/null
 
-hyperfine --warmup 3 --min-runs 30 --export-json "$work/times.json" \
+hyperfine --warmup 3 --min-runs "${RUNS:-30}" --export-json "$work/times.json" \
   --command-name "extract" --prepare "rm -rf '$work/out'" "${extract[*]} '$work/out'" \
   --command-name "cp -r" --prepare "rm -rf '$work/copy'" "cp -r '$work/packs' '$work/copy'"
 
@@ -34,9 +35,16 @@ python3 - "$work/times.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 extract, copy = results["extract"], results["cp -r"]
-print(f"extract {extract['mean'] * 1000:.1f} ms ± {extract['stddev'] * 1000:.1f}, "
-      f"cp -r {copy['mean'] * 1000:.1f} ms ± {copy['stddev'] * 1000:.1f}, "
-      f"ratio {extract['mean'] / copy['mean']:.2f} (target <= 1.5)")
+def cpu(r):
+    return r["user"] + r["system"]
+print(f"extract {extract['mean'] * 1000:.1f} ms ± {extract['stddev'] * 1000:.1f} "
+      f"(median {extract['median'] * 1000:.1f}, cpu {cpu(extract) * 1000:.1f}), "
+      f"cp -r {copy['mean'] * 1000:.1f} ms ± {copy['stddev'] * 1000:.1f} "
+      f"(median {copy['median'] * 1000:.1f}, cpu {cpu(copy) * 1000:.1f})")
+# On a shared machine wall time swings with the other load; the CPU-time ratio is steadier.
+print(f"ratio extract / cp -r: mean {extract['mean'] / copy['mean']:.2f}, "
+      f"median {extract['median'] / copy['median']:.2f}, cpu {cpu(extract) / cpu(copy):.2f} "
+      f"(target <= 1.5)")
 PY
 
 # Peak memory: the extraction against the same program doing nothing, both as reported by GNU time.
