@@ -1,0 +1,45 @@
+// Runs the built tolvarin binary as a user's shell would and collects what it did.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tolvarin::testing {
+
+struct ToolRun {
+  int exitCode = -1;  // the status passed to exit(); -1 when the tool died of a signal
+  std::string out;    // everything written to stdout, byte for byte
+  std::string err;    // everything written to stderr, byte for byte
+};
+
+struct RunOptions {
+  std::filesystem::path workDir;  // empty: the test's own working folder
+  std::string stdoutPath;         // empty: captured into ToolRun::out
+};
+
+ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A fresh folder for one test, removed with everything in it when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> BytesOf(std::string_view text);
+
+// The names of the entries in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+}  // namespace tolvarin::testing
