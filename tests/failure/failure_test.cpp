@@ -1,0 +1,344 @@
+// What the commands do when the file system fails under them: they stop with the system's reason
+// and the full path, keep every file that was good before, and leave no partial or temporary file.
+//
+// Root ignores file permissions, so permission bits cannot make these failures. Instead each case
+// mounts a tmpfs of its own: size-limited for a disk that fills up, remounted read-only for a
+// read-only folder. The mount comes down again however the case ends. Without root, or where
+// mounting is not allowed, those cases skip and say why.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "pack/pack.h"
+#include "rom/rom_image.h"
+
+namespace tolvarin {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+constexpr std::size_t kPage = 4096;  // tmpfs counts its size in pages
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tolvarin-failure-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    }
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) {
+      fs::remove_all(path_, ignored);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A tmpfs of `sizeBytes` mounted on a fresh folder for one case and unmounted when it ends.
+class ScratchMount {
+ public:
+  explicit ScratchMount(std::size_t sizeBytes) {
+    if (::geteuid() != 0) {
+      skipReason_ =
+          "not root: a full or read-only file system needs a tmpfs mount, and only root may "
+          "mount one (permission bits cannot stand in, root ignores them)";
+      return;
+    }
+    std::string pattern = (fs::temp_directory_path() / "tolvarin-failure-mount-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      skipReason_ = "cannot make a mount point: " + SystemReason(errno);
+      return;
+    }
+    path_ = pattern;
+    const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0755";
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      skipReason_ = "cannot mount a tmpfs on " + path_ + ": " + SystemReason(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+  ~ScratchMount() {
+    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) {
+      ::umount2(path_.c_str(), MNT_DETACH);  // still busy: let it go once nothing holds it
+    }
+    if (!path_.empty()) {
+      ::rmdir(path_.c_str());
+    }
+  }
+
+  bool mounted() const { return mounted_; }
+  const std::string& skipReason() const { return skipReason_; }
+  const std::string& path() const { return path_; }
+
+  // Makes the whole file system read-only, as a write-protected medium is.
+  void MakeReadOnly() {
+    ASSERT_EQ(::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << "cannot remount " << path_ << " read-only: " << SystemReason(errno);
+  }
+
+ private:
+  std::string path_;
+  std::string skipReason_;
+  bool mounted_ = false;
+};
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// Every name in a folder, hidden ones too, sorted.
+std::vector<std::string> FolderNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Bytes that the pack format cannot shrink much, so the packs are as big as their data.
+Bytes NoiseBytes(std::size_t size, std::uint32_t seed) {
+  Bytes bytes(size);
+  for (std::uint8_t& b : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(seed >> 23);
+  }
+  return bytes;
+}
+
+// The pointer line of a pack at a file offset inside the first 64 KiB (banks 80 and 81).
+std::string LineFor(const std::string& name, std::size_t offset, std::size_t length) {
+  const std::size_t bank = 0x80 + 2 * (offset / 0x10000) + (offset / 0x8000) % 2;
+  const std::size_t address = 0x8000 + offset % 0x8000;
+  char text[32];
+  std::snprintf(text, sizeof text, ":%02zX%04zX|%04zX", bank, address, length);
+  return name + text;
+}
+
+// An image holding one pack of NoiseBytes(length, k) for each name, and the lines that list them.
+struct PackedImage {
+  RomImage image;
+  std::vector<std::string> lines;
+  std::vector<Bytes> unpacked;
+};
+
+PackedImage MakePackedImage(const std::vector<std::string>& names, std::size_t length) {
+  PackedImage packed;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    packed.unpacked.push_back(NoiseBytes(length, static_cast<std::uint32_t>(k + 1)));
+    const Bytes pack = EncodePack(packed.unpacked.back());
+    packed.lines.push_back(LineFor(names[k], packed.image.RomBytes.size(), length));
+    packed.image.RomBytes.insert(packed.image.RomBytes.end(), pack.begin(), pack.end());
+  }
+  packed.image.RomSize = static_cast<std::int32_t>(packed.image.RomBytes.size());
+  return packed;
+}
+
+// The message of the FileError that `action` throws; fails the case when it throws nothing or
+// something else.
+std::string FileErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "expected a FileError, got: " << e.what();
+    return {};
+  }
+  ADD_FAILURE() << "expected a FileError, nothing was thrown";
+  return {};
+}
+
+TEST(ExtractPacksFailure, DiskFillingUpStopsAtTheLineThatDoesNotFitAndKeepsTheEarlierFiles) {
+  // Seven pages: each pack fills three, so the third one finds only one page left.
+  ScratchMount mount(7 * kPage);
+  if (!mount.mounted()) {
+    GTEST_SKIP() << mount.skipReason();
+  }
+  const PackedImage packed = MakePackedImage({"pack01", "pack02", "pack03", "pack04"}, 10000);
+  const std::string folder = mount.path() + "/packs";
+
+  const std::string message =
+      FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+
+  EXPECT_THAT(message, AllOf(HasSubstr("No space left on device"),
+                             HasSubstr("\"" + FullPath(folder + "/pack03.smc") + "\"")));
+  // No partial pack03.smc, no temporary file of it, nothing for the line after it.
+  EXPECT_THAT(FolderNames(folder), ElementsAre("pack01.smc", "pack02.smc"));
+  EXPECT_EQ(ReadFile(folder + "/pack01.smc"), packed.unpacked[0]);
+  EXPECT_EQ(ReadFile(folder + "/pack02.smc"), packed.unpacked[1]);
+}
+
+TEST(ExtractPacksFailure, ReadOnlyOutputFolderWritesNothing) {
+  const PackedImage packed = MakePackedImage({"pack01"}, 100);
+  struct Case {
+    const char* what;
+    bool folderExists;
+    const char* named;  // the path the message names, below the mount
+  };
+  for (const Case& c : {Case{"packs exists", true, "/packs/pack01.smc"},
+                        Case{"packs must be made", false, "/packs"}}) {
+    SCOPED_TRACE(c.what);
+    ScratchMount mount(16 * kPage);
+    if (!mount.mounted()) {
+      GTEST_SKIP() << mount.skipReason();
+    }
+    const std::string folder = mount.path() + "/packs";
+    if (c.folderExists) {
+      ASSERT_TRUE(fs::create_directory(folder));
+    }
+    mount.MakeReadOnly();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string message =
+        FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+
+    EXPECT_THAT(message, AllOf(HasSubstr("Read-only file system"),
+                               HasSubstr("\"" + FullPath(mount.path() + c.named) + "\"")));
+    if (c.folderExists) {
+      EXPECT_THAT(FolderNames(mount.path()), ElementsAre("packs"));
+      EXPECT_THAT(FolderNames(folder), IsEmpty());
+    } else {
+      EXPECT_THAT(FolderNames(mount.path()), IsEmpty());
+    }
+  }
+}
+
+TEST(ExtractPacksFailure, OutputFolderPathThatIsAFileIsRefusedAndLeftAlone) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const std::string file = temp.path() + "/packs";
+  const Bytes fileBytes = {'k', 'e', 'e', 'p'};
+  WriteFile(file, fileBytes);
+  const PackedImage packed = MakePackedImage({"pack01"}, 100);
+  // "packs" itself is a file, or a folder is asked for inside that file.
+  for (const std::string& folder : {file, file + "/sub"}) {
+    SCOPED_TRACE(folder);
+    const std::string message =
+        FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+    EXPECT_THAT(message, AllOf(HasSubstr("Not a directory"), HasSubstr(FullPath(folder))));
+    EXPECT_EQ(ReadFile(file), fileBytes);
+    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("packs"));
+  }
+}
+
+TEST(LoadRomImageFailure, ImagePathThatIsAFolderFailsAndKeepsTheLoadedImage) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  const Bytes imageBytes = {1, 2, 3};
+  WriteFile(temp.path() + "/game.smc", imageBytes);
+  fs::create_directory(temp.path() + "/folder.smc");
+
+  RomImage image = LoadRomImage(temp.path() + "/game.smc");
+  for (const std::string& path :
+       {temp.path() + "/folder.smc", temp.path() + "/folder.smc/", temp.path()}) {
+    SCOPED_TRACE(path);
+    const std::string message = FileErrorOf([&] { image = LoadRomImage(path); });
+    EXPECT_EQ(message, SystemReason(EISDIR));
+    EXPECT_EQ(image.RomBytes, imageBytes);
+    EXPECT_EQ(image.RomSize, 3);
+    EXPECT_EQ(image.RomFolder, temp.path());
+  }
+}
+
+// Save pointers and Compress replace an existing file; when the new bytes cannot all be written,
+// the old file must stay exactly as it was.
+struct Saver {
+  const char* name;
+  std::function<void(const std::string&)> save;  // saves 6000 bytes or more at the path
+};
+
+std::vector<Saver> Savers() {
+  std::string list;
+  while (list.size() < 6000) {
+    list += "0376F7:C3A2B0|0800\r\n";
+  }
+  Bytes packed = EncodePack(NoiseBytes(6000, 7));
+  return {
+      {"SavePointerList", [list](const std::string& path) { SavePointerList(path, list); }},
+      {"SavePackedFile", [packed](const std::string& path) { SavePackedFile(path, packed); }},
+  };
+}
+
+TEST(SaveFailure, FolderFillingUpKeepsTheOldFile) {
+  const Bytes oldBytes = {'o', 'l', 'd', '\r', '\n'};
+  for (const Saver& saver : Savers()) {
+    SCOPED_TRACE(saver.name);
+    // Two pages: the old file takes one, the new bytes need two.
+    ScratchMount mount(2 * kPage);
+    if (!mount.mounted()) {
+      GTEST_SKIP() << mount.skipReason();
+    }
+    const std::string target = mount.path() + "/target.bin";
+    WriteFile(target, oldBytes);
+
+    const std::string message = FileErrorOf([&] { saver.save(target); });
+
+    EXPECT_THAT(message, AllOf(HasSubstr("No space left on device"),
+                               HasSubstr("\"" + FullPath(target) + "\"")));
+    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_THAT(FolderNames(mount.path()), ElementsAre("target.bin"));
+  }
+}
+
+TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
+  const Bytes oldBytes = {'o', 'l', 'd', '\r', '\n'};
+  for (const Saver& saver : Savers()) {
+    SCOPED_TRACE(saver.name);
+    ScratchMount mount(16 * kPage);
+    if (!mount.mounted()) {
+      GTEST_SKIP() << mount.skipReason();
+    }
+    const std::string target = mount.path() + "/target.bin";
+    WriteFile(target, oldBytes);
+    mount.MakeReadOnly();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string message = FileErrorOf([&] { saver.save(target); });
+
+    EXPECT_THAT(message, AllOf(HasSubstr("Read-only file system"),
+                               HasSubstr("\"" + FullPath(target) + "\"")));
+    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_THAT(FolderNames(mount.path()), ElementsAre("target.bin"));
+  }
+}
+
+}  // namespace
+}  // namespace tolvarin
