@@ -14,9 +14,9 @@ std::optional<QString> AskFileName(QWidget* parent, QFileDialog::AcceptMode mode
   // Any name is accepted, for reading too: a name that does not exist is reported by the
   // command that opens it, with the same words as any other file failure.
   dialog.setFileMode(QFileDialog::AnyFile);
-  // Every file is listed and nothing is added to a typed name: ROM images, list files and
-  // packed files have no fixed extension.
-  dialog.setNameFilter(QString());
+  // No name filter, so every file is listed, and nothing is added to a typed name: ROM images,
+  // list files and packed files have no fixed extension. (Qt's dialog has no read-only check
+  // box to hide.)
   dialog.setDefaultSuffix(QString());
   // Files are replaced without a question; a list or pack written over is meant to be.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

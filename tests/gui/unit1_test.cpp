@@ -514,7 +514,13 @@ void Unit1Test::compressSaveStepHasItsOwnTitle() {
 
 void Unit1Test::about() {
   Window w;
-  w.form.About1->trigger();
+  QMenuBar* bar = w.form.MainMenu1;
+  // A disabled bar item opens nothing; About acts on a click of the bar item itself.
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(w.form.Pointers1->menuAction()).center());
+  QVERIFY(!w.form.Pointers1->isVisible());
+  QVERIFY(w.prompts.messages.isEmpty());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w.form.About1).center());
   QCOMPARE(w.prompts.messages.size(), 1);
   const QStringList lines = w.prompts.messages.first().split(u'\n');
   QCOMPARE(lines.size(), 4);
