@@ -4,7 +4,9 @@
 
 #include <arm_neon.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "pack/codec_paths.h"
 
@@ -59,19 +61,37 @@ DecodeStatus TryDecodePackNeon(std::span<const std::uint8_t> image, std::int32_t
   std::size_t p = static_cast<std::size_t>(offset);
   std::size_t i = 0;
   // In bounds: p + 16 <= image.size() before each 16-byte load at p, and a group (at most 10
-  // bytes) lies inside those 16; i + 8 <= out.size() keeps the 8-byte store inside `out`. Such a
-  // group is one the plain decoder reads whole, so stopping here and going on carefully gives the
-  // same bytes and status. The loop's speed is bound by the chain flag load -> group size -> p.
-  if (image.size() >= 16) {
+  // bytes) lies inside those 16, as does the 8-byte word at p + 2; i + 8 <= out.size() keeps the
+  // 8-byte store inside `out`. Each group handled here is one the plain decoder reads whole, so
+  // stopping at either limit and going on carefully gives the same bytes and status.
+  //
+  // Speed is bound by the chain from one flag byte to the next. As on x86-64, the 8 bytes after
+  // the fill are loaded as soon as p is known and the next flag is shifted out of them, so that
+  // load overlaps the previous step; only a group with 8 literals puts the next flag past them.
+  if (image.size() >= 16 && i < fullGroupsEnd && p <= image.size() - 16) {
     const std::size_t lastLoad = image.size() - 16;
-    while (i < fullGroupsEnd && p <= lastLoad) {
-      const unsigned flags = base[p];
+    unsigned flags = base[p];
+    while (true) {
+      std::uint64_t following;
+      std::memcpy(&following, base + p + 2, sizeof following);
+      if constexpr (std::endian::native == std::endian::big) {
+        following = __builtin_bswap64(following);
+      }
       const uint8x16_t group = vld1q_u8(base + p);
       // groupIndex picks the fill byte (lane 1) or the literal (lane 2 + r) for each position.
       const uint8x16_t index = vld1q_u8(kCodecTables.groupIndex[flags]);
       vst1_u8(dst + i, vget_low_u8(vqtbl1q_u8(group, index)));
-      p += kCodecTables.groupSize[flags];
       i += 8;
+      const unsigned literals = kCodecTables.groupSize[flags] - 2u;
+      p += 2 + literals;
+      if (i >= fullGroupsEnd || p > lastLoad) {
+        break;
+      }
+      if (__builtin_expect(literals == 8, 0)) {
+        flags = base[p];
+      } else {
+        flags = static_cast<unsigned>(following >> (8 * literals)) & 0xFF;
+      }
     }
   }
   return DecodeGroupsCarefully(image, p, i, out);
