@@ -5,9 +5,10 @@
 namespace tolvarin {
 
 std::string NotValidIntegerMessage(std::string_view text) {
-  std::string message = "'";
-  message += text;
-  message += "' is not a valid integer value";
+  constexpr std::string_view kTail = "' is not a valid integer value";
+  std::string message;
+  message.reserve(1 + text.size() + kTail.size());
+  message.append(1, '\'').append(text).append(kTail);
   return message;
 }
 

@@ -1,7 +1,5 @@
 #include "rom/pointer_table.h"
 
-#include <cstdio>
-
 #include "base/error.h"
 #include "rom/list_text.h"
 
@@ -32,9 +30,15 @@ int HexDigitValue(char c) {
 
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
   const std::uint8_t* record = image.RomBytes.data() + offset;
-  char text[8];
-  std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(offset));
-  std::string line(text);
+  // Six digits, or more for an offset past FFFFFF: the width pads, it never cuts.
+  std::string line;
+  line.reserve(18);
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const auto digit = static_cast<unsigned>(offset >> shift) & 0x0F;
+    if (digit != 0 || shift < 24 || !line.empty()) {
+      line += kHexDigits[digit];
+    }
+  }
   line += ':';
   AppendHexByte(line, record[4]);
   AppendHexByte(line, record[3]);

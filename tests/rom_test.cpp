@@ -119,6 +119,12 @@ TEST(FormatPointerLine, RoundTripsThroughTheParserForEveryByte) {
   }
 }
 
+TEST(FormatPointerLine, PadsToSixDigitsAndNeverCuts) {
+  Bytes image(0x1000010, 0);
+  EXPECT_EQ(FormatPointerLine(MakeRom(image), 0x123), "000123:000000|0000");
+  EXPECT_EQ(FormatPointerLine(MakeRom(image), 0x1000000), "1000000:000000|0000");
+}
+
 TEST(SnesToFileOffset, MapsLoRomBanks) {
   struct Case {
     std::int32_t bank, high, low, offset;
