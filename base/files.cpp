@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -98,10 +99,10 @@ int CreateTemporaryBeside(const std::filesystem::path& path, mode_t mode, std::s
   // a clash unlikely: O_EXCL is what guarantees a name of our own, and a clash (a name left by a
   // crashed run, or a forked child still holding its parent's id) just moves on to the next one.
   static const long processId = static_cast<long>(::getpid());
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%ld-%u", processId, counter++);
+    std::snprintf(suffix, sizeof suffix, "%ld-%u", processId, counter.fetch_add(1));
     temp = stem + suffix;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) {
