@@ -242,6 +242,8 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
     const std::string commands = "; the commands are list, extract, pack, unpack and map";
     if (extras.empty()) {
       what = "no command given" + commands;
+    } else if (extras.front() == "--") {
+      what = "no command given before '--'" + commands;
     } else if (!extras.front().starts_with('-')) {
       what = "unknown command '" + extras.front() + "'" + commands;
     } else {

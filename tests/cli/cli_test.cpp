@@ -387,6 +387,7 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
       {{}, 2, "tolvarin: no command given" + commands + "See 'tolvarin --help'.", "tolvarin: "},
       {{"frob", rom_}, 2, "tolvarin: unknown command 'frob'" + commands, "tolvarin: "},
       {{"--frob"}, 2, "unknown option '--frob'", "tolvarin: "},
+      {{"--", "list", rom_}, 2, "no command given before '--'", "tolvarin: "},
       {{"list"}, 2, "ROM", "tolvarin list: "},
       {{"list", rom_, "extra"}, 2, "extra", "tolvarin list: "},
       {{"extract", rom_, "--bogus", out}, 2, "--bogus", "tolvarin extract: "},
