@@ -149,7 +149,7 @@ void Print(std::string_view text) {
   }
 }
 
-// A full disk or a closed pipe behind stdout is a failure too, not a silent success.
+// A full disk behind stdout is a failure too, not a silent success.
 void FinishOutput() {
   if (std::fflush(stdout) != 0) {
     throw FileError("Cannot write to standard output. " + SystemReason(errno));
