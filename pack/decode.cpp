@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 
 #include "base/error.h"
 #include "pack/codec_paths.h"
@@ -82,6 +83,20 @@ DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t off
                                           out);
 }
 
+namespace {
+
+// " (смещение 0x21A2B0, длина 0x0800, размер файла 0x400000)."
+std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) {
+  char text[96];
+  std::snprintf(text, sizeof text, " (смещение %s0x%X, длина 0x%04X, размер файла 0x%zX).",
+                offset < 0 ? "-" : "", offset < 0 ? 0u - static_cast<unsigned>(offset)
+                                                  : static_cast<unsigned>(offset),
+                static_cast<unsigned>(length), size);
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                                      std::int32_t length) {
   std::vector<std::uint8_t> out;
@@ -91,11 +106,12 @@ std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::i
     case DecodeStatus::kNegativeLength:
       throw RangeError(std::string(msg::kRangeCheck));
     case DecodeStatus::kOffsetOutsideImage:
-      throw DataError("Пакет начинается вне образа.");
+      throw DataError("Пакет начинается вне файла" + Figures(image.size(), offset, length));
     case DecodeStatus::kLengthTooLong:
-      throw DataError("Образ слишком мал для пакета такой длины.");
+      throw DataError("Пакет такой длины не поместится в остаток файла" +
+                      Figures(image.size(), offset, length));
     case DecodeStatus::kRunsPastEnd:
-      throw DataError("Пакет выходит за конец образа.");
+      throw DataError("Пакет выходит за конец файла" + Figures(image.size(), offset, length));
   }
   throw DataError("Пакет не распакован.");
 }
