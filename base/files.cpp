@@ -94,7 +94,10 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 int CreateTemporaryBeside(const std::filesystem::path& path, mode_t mode, std::string& temp) {
   const std::filesystem::path folder =
       path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const std::string stem = (folder / ("." + path.filename().string() + ".tmp-")).string();
+  // The temporary name must fit the system's 255-byte limit on a name even when the target's own
+  // name nearly fills it, so only the start of the target's name goes into it.
+  const std::string name = path.filename().string().substr(0, 200);
+  const std::string stem = (folder / ("." + name + ".tmp-")).string();
   // The process id keeps other processes' names apart and the counter this one's. They only make
   // a clash unlikely: O_EXCL is what guarantees a name of our own, and a clash (a name left by a
   // crashed run, or a forked child still holding its parent's id) just moves on to the next one.
@@ -122,7 +125,9 @@ std::string FullPath(const std::string& path) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; anything but a plain file is refused
+  // below, and a plain file reads the same either way.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     ThrowOpenFailure(path, style, errno);
   }
@@ -132,6 +137,10 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyl
   }
   if (S_ISDIR(info.st_mode)) {
     ThrowOpenFailure(path, style, EISDIR);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    // A device, FIFO or socket has no size to read whole.
+    throw FileError("Cannot open file \"" + FullPath(path) + "\". Not a regular file");
   }
   if (info.st_size > std::numeric_limits<std::int32_t>::max()) {
     throw DataError("Файл \"" + FullPath(path) + "\" слишком велик (" +
@@ -188,6 +197,17 @@ void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     fail("Cannot create file", errno);
+  }
+  if (sync) {
+    // The rename itself lives in the folder: flush it too, so that after a crash the folder holds
+    // either the old file or the new one. Failing here changes nothing already done, so the
+    // result is not reported.
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0) {
+      ::fsync(folderFd.get());
+    }
   }
 }
 

@@ -28,9 +28,10 @@ enum class DecodeStatus {
 
 // Decodes the pack whose first group starts at image[offset] into `out`, which is resized to
 // exactly `length` bytes on success. Reads only image[offset .. image.size()), never before
-// `offset` nor at or past the end, and only as far as the groups that `length` needs (the last
-// one only up to the byte that completes `length`). Length 0 reads nothing and succeeds whatever
-// the offset. On failure `out` is left empty.
+// `offset` nor at or past the end. The output depends only on the groups that `length` needs (the
+// last one only up to the byte that completes `length`); the fast paths may load bytes past them,
+// but only inside the image. Length 0 reads nothing and succeeds whatever the offset. On failure
+// `out` is left empty.
 DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                            std::int32_t length, std::vector<std::uint8_t>& out);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/commands.h"
 #include "base/error.h"
@@ -10,7 +12,9 @@ namespace {
 
 using testing::Bytes;
 
-Bytes B(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes B(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 TEST(ListText, LineEndsAndNul) {
   struct Case {
@@ -49,7 +53,8 @@ TEST(ListText, EveryByteFrom1To255SurvivesLoadAndSave) {
 
 TEST(ListText, SavingWritesCrLfAfterEveryLineEnd) {
   EXPECT_EQ(ListFileBytesFromText("A\nB\rC\r\nD"), B("A\r\nB\r\nC\r\nD"));
-  EXPECT_EQ(ListFileBytesFromText("Привет\n"), (Bytes{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, '\r', '\n'}));
+  EXPECT_EQ(ListFileBytesFromText("Привет\n"),
+            (Bytes{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, '\r', '\n'}));
 }
 
 TEST(ListText, CharacterWithoutWindows1251ByteIsRefused) {
@@ -57,14 +62,15 @@ TEST(ListText, CharacterWithoutWindows1251ByteIsRefused) {
     ListFileBytesFromText("0376F7:C3A2B0|0800\n日本\n");
     ADD_FAILURE();
   } catch (const DataError& e) {
-    EXPECT_NE(std::string(e.what()).find("«日» (U+65E5) в строке 2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("«日» (U+65E5) в строке 2"), std::string::npos)
+        << e.what();
   }
 }
 
 TEST(SplitListLines, LinesByLineBreaks) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(SplitListLines(""), Lines{});
-  EXPECT_EQ(SplitListLines("A\r\n"), Lines{"A"});  // a final line end adds no line
+  EXPECT_EQ(SplitListLines("A\r\n"), Lines{"A"});            // a final line end adds no line
   EXPECT_EQ(SplitListLines("A\r\n\r\n"), (Lines{"A", ""}));  // an empty last line is a line
   EXPECT_EQ(SplitListLines("A\nB\rC\r\nD"), (Lines{"A", "B", "C", "D"}));
   EXPECT_EQ(SplitListLines("\r\n"), Lines{""});
@@ -83,6 +89,14 @@ TEST(PointerListFile, SaveThenLoadGivesTheSameText) {
   EXPECT_EQ(LoadPointerList(path), text);
 }
 
+TEST(PointerListFile, NameNearTheSystemLimitCanBeSaved) {
+  testing::TempDir dir;
+  const std::string path = dir / std::string(255, 'n');
+  SavePointerList(path, "A\r\n");
+  EXPECT_EQ(testing::ReadBytes(path), B("A\r\n"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
   testing::TempDir dir;
   try {
@@ -99,6 +113,17 @@ TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir / "no/such/folder/list.txt") +
                                          "\". No such file or directory");
   }
+  // A FIFO is refused at once instead of waiting for a writer.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  try {
+    LoadPointerList(dir / "fifo");
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + (dir / "fifo") + "\". Not a regular file");
+  }
+  ::unlink((dir / "fifo").c_str());
+
   const std::string path = dir / "list.txt";
   testing::WriteBytes(path, B("kept\r\n"));
   EXPECT_THROW(SavePointerList(path, "A\r\n日\r\n"), DataError);
