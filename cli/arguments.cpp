@@ -3,23 +3,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "rom/pointer_table.h"
+
 namespace tolvarin {
 namespace {
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
 
 enum class CountForm { kOk, kNotNumber, kNegative, kTooLarge };
 

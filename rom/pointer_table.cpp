@@ -13,6 +13,8 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
   out += kHexDigits[value & 0x0F];
 }
 
+}  // namespace
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') {
     return c - '0';
@@ -25,8 +27,6 @@ int HexDigitValue(char c) {
   }
   return -1;
 }
-
-}  // namespace
 
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
   const std::uint8_t* record = image.RomBytes.data() + offset;

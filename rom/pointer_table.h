@@ -46,6 +46,9 @@ PointerLine ParsePointerLine(std::string_view line);
 // 80000000 and up come out negative. Otherwise throws ConvertError naming "$" + field.
 std::int32_t HexFieldToInt(std::string_view field);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 // LoROM mapping, 32 KiB of image per bank at 8000-FFFF, as the game's tools compute it:
 // ((bank - 0x80) div 2) * 0x10000 + (bank mod 2) * 0x8000 + high * 0x100 - 0x8000 + low,
 // div and mod truncating toward zero. Banks below 0x80 give offsets before the image's start
