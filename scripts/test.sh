@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core, the command-line tool and the window (in a real
 # X server under Xvfb), all under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as
-# errors; then builds the benchmarks (run them with bench/run.sh) and runs each fuzzer briefly.
+# errors; then builds the benchmarks (docs/performance.md says how to run them) and runs each
+# fuzzer briefly.
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
