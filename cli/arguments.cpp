@@ -56,9 +56,21 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// "'text' ". Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + std::string(...).
+std::string Quoted(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size() + 3);
+  shown.append(1, '\'').append(text).append("' ");
+  return shown;
+}
+
+}  // namespace
+
 std::string CountProblem(std::string_view text) {
   std::int32_t value = 0;
-  const std::string shown = "'" + std::string(text) + "' ";
+  const std::string shown = Quoted(text);
   switch (ReadCount(text, value)) {
     case CountForm::kOk:
       return {};
@@ -95,8 +107,8 @@ std::string SnesAddressProblem(std::string_view text) {
   if (ParseSnesAddress(text)) {
     return {};
   }
-  return "'" + std::string(text) +
-         "' is not a SNES address; give BANK:ADDR as two hex digits, ':' and four hex digits, "
+  return Quoted(text) +
+         "is not a SNES address; give BANK:ADDR as two hex digits, ':' and four hex digits, "
          "e.g. C3:A2B0";
 }
 
