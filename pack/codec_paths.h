@@ -38,6 +38,13 @@ std::vector<std::uint8_t> EncodePackWith(CodecPath path, std::span<const std::ui
 // rest of the image could hold the two fixed bytes of every group the length needs.
 DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std::int32_t length);
 
+// The fast paths' start: checks the request and sizes `out` to `length`. Returns false, with
+// `status` set and `out` cleared, when there is nothing to decode (a refused request or length 0).
+// Every byte of `out` is then written by the path, so a caller's buffer reused from pack to pack
+// is not zeroed first; only growth is.
+bool BeginDecode(std::size_t imageSize, std::int32_t offset, std::int32_t length,
+                 std::vector<std::uint8_t>& out, DecodeStatus& status);
+
 // Decodes groups one byte at a time from image[position], filling out[produced ..), checking
 // every read against the image's end. Every path ends with it, so a pack that runs past the end
 // is reported in exactly the same way whichever path decoded its first groups. Clears `out` on

@@ -36,6 +36,17 @@ DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std:
   return DecodeStatus::kOk;
 }
 
+bool BeginDecode(std::size_t imageSize, std::int32_t offset, std::int32_t length,
+                 std::vector<std::uint8_t>& out, DecodeStatus& status) {
+  status = CheckDecodeRequest(imageSize, offset, length);
+  if (status != DecodeStatus::kOk || length == 0) {
+    out.clear();
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(length));
+  return true;
+}
+
 DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
                                    std::size_t produced, std::vector<std::uint8_t>& out) {
   const std::size_t end = image.size();

@@ -64,14 +64,9 @@ GroupCode CodeGroup(std::uint64_t word) {
 
 DecodeStatus TryDecodePackScalar(std::span<const std::uint8_t> image, std::int32_t offset,
                                  std::int32_t length, std::vector<std::uint8_t>& out) {
-  if (DecodeStatus status = CheckDecodeRequest(image.size(), offset, length);
-      status != DecodeStatus::kOk || length == 0) {
-    out.clear();
+  if (DecodeStatus status; !BeginDecode(image.size(), offset, length, out, status)) {
     return status;
   }
-  // Every byte is written below, so a caller's buffer reused from pack to pack is not zeroed
-  // first; only growth is.
-  out.resize(static_cast<std::size_t>(length));
   const std::uint8_t* const base = image.data();
   std::uint8_t* const dst = out.data();
   const std::size_t fullGroupsEnd = out.size() & ~std::size_t{7};
