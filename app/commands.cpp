@@ -28,10 +28,9 @@ std::string LineLabel(const PointerLine& line) {
 [[noreturn]] void ThrowDecodeFailure(DecodeStatus status, const PointerLine& line,
                                      std::int32_t offset, const RomImage& image) {
   const std::string where = "Строка " + LineLabel(line) + ": ";
-  const std::string sizes = " (смещение 0x" + Hex(offset < 0 ? 0 : offset, 6) +
-                            (offset < 0 ? " со знаком минус" : "") + ", длина 0x" +
-                            Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize, 6) +
-                            ").";
+  const std::string sizes =
+      " (смещение 0x" + Hex(offset < 0 ? 0 : offset, 6) + (offset < 0 ? " со знаком минус" : "") +
+      ", длина 0x" + Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize, 6) + ").";
   switch (status) {
     case DecodeStatus::kNegativeLength:
       throw RangeError(std::string(msg::kRangeCheck));

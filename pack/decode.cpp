@@ -100,8 +100,8 @@ namespace {
 std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) {
   char text[96];
   std::snprintf(text, sizeof text, " (смещение %s0x%X, длина 0x%04X, размер файла 0x%zX).",
-                offset < 0 ? "-" : "", offset < 0 ? 0u - static_cast<unsigned>(offset)
-                                                  : static_cast<unsigned>(offset),
+                offset < 0 ? "-" : "",
+                offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset),
                 static_cast<unsigned>(length), size);
   return text;
 }

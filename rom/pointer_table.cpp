@@ -52,8 +52,7 @@ std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
 std::vector<std::string> ReadPointerTable(const RomImage& image) {
   const std::int32_t size = image.RomSize;
   if (size < kPointerTableOffset + 2) {
-    throw DataError("Образ слишком короткий для таблицы указателей: в нём " +
-                    std::to_string(size) +
+    throw DataError("Образ слишком короткий для таблицы указателей: в нём " + std::to_string(size) +
                     " байт, а таблица начинается со смещения 0x376F7. Возможно, выбран не тот "
                     "файл.");
   }
@@ -62,8 +61,8 @@ std::vector<std::string> ReadPointerTable(const RomImage& image) {
   // Each step reads the 2 bytes of the end test, then the 5 of a record: both must lie below
   // RomSize, or the table ran off the image's end without its end record.
   for (std::int32_t i = kPointerTableOffset;; i += kPointerRecordSize) {
-    if (i + 2 > size || (!(bytes[i] == 0xFF && bytes[i + 1] == 0xFF) &&
-                         i + kPointerRecordSize > size)) {
+    if (i + 2 > size ||
+        (!(bytes[i] == 0xFF && bytes[i + 1] == 0xFF) && i + kPointerRecordSize > size)) {
       throw DataError("В таблице указателей нет конечной записи FF FF до конца образа " +
                       std::string("(прочитано ") + std::to_string(lines.size()) +
                       " записей). Возможно, выбран не тот файл или образ повреждён.");

@@ -25,7 +25,9 @@ TEST(DecodePack, WorkedExamplesAndEdges) {
       {{0x22, 0x00, 0x05, 0x07}, 0, 3, {0, 0, 5}},  // stops mid-group
       {{0x00, 0xAA}, 0, 8, Bytes(8, 0xAA)},
       {{0xFF, 0x99, 1, 2, 3, 4, 5, 6, 7, 8}, 0, 8, {1, 2, 3, 4, 5, 6, 7, 8}},  // fill unused
-      {{0x01, 0x10, 0xEE, 0x80, 0x20, 0xDD}, 0, 16,
+      {{0x01, 0x10, 0xEE, 0x80, 0x20, 0xDD},
+       0,
+       16,
        {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0xEE, 0xDD, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
         0x20}},
       {{0x22, 0x00, 0x05, 0x07}, 0, 0, {}},
@@ -154,8 +156,9 @@ TEST(EncodePack, RoundTripsEverySizeAndKindOfContent) {
     for (int kind = 0; kind < 3; ++kind) {
       Bytes data(size);
       for (auto& b : data) {
-        b = kind == 0 ? 0x3C : kind == 1 ? static_cast<std::uint8_t>(rng())
-                                         : static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0);
+        b = kind == 0   ? 0x3C
+            : kind == 1 ? static_cast<std::uint8_t>(rng())
+                        : static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0);
       }
       Bytes packed = EncodePack(data);
       EXPECT_LE(packed.size(), (size + 7) / 8 * 9);

@@ -17,9 +17,9 @@ TEST(ReadPointerTable, ListsRecordsInOrderUntilFFFF) {
   RomImage rom = MakeRom(ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800},
                                          {0x80, 0x80, 0x00, 0x00FF},  // FF 00: an ordinary record
                                          {0x81, 0x90, 0x12, 0xFF00}}));
-  EXPECT_EQ(ReadPointerTable(rom), (std::vector<std::string>{"0376F7:C3A2B0|0800",
-                                                             "0376FC:808000|00FF",
-                                                             "037701:819012|FF00"}));
+  EXPECT_EQ(
+      ReadPointerTable(rom),
+      (std::vector<std::string>{"0376F7:C3A2B0|0800", "0376FC:808000|00FF", "037701:819012|FF00"}));
 }
 
 TEST(ReadPointerTable, EndRecordFirstGivesEmptyList) {
@@ -28,7 +28,8 @@ TEST(ReadPointerTable, EndRecordFirstGivesEmptyList) {
 
 TEST(ReadPointerTable, StaysInsideTheImage) {
   // Too short to hold the first end test.
-  for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{kPointerTableOffset + 1}}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{100}, std::size_t{kPointerTableOffset + 1}}) {
     try {
       ReadPointerTable(MakeRom(Bytes(size, 0xFF)));
       ADD_FAILURE() << "size " << size;
@@ -70,8 +71,7 @@ TEST(ParsePointerLine, FieldsAndConversionRules) {
       {"", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
       {"0376F7:C3A2B0|0800 ", nullptr, 0, 0, 0, 0, "'$0800 ' is not a valid integer value"},
       {"0376F7:C3A2B0|", nullptr, 0, 0, 0, 0, "'$' is not a valid integer value"},
-      {"0376F7:C3A2B0|100000000", nullptr, 0, 0, 0, 0,
-       "'$100000000' is not a valid integer value"},
+      {"0376F7:C3A2B0|100000000", nullptr, 0, 0, 0, 0, "'$100000000' is not a valid integer value"},
       {"0376F7:C3A2B0|-800", nullptr, 0, 0, 0, 0, "'$-800' is not a valid integer value"},
       {"0376F7:C3A2B0|+800", nullptr, 0, 0, 0, 0, "'$+800' is not a valid integer value"},
       {"0376F7: 3A2B0|0800", nullptr, 0, 0, 0, 0, "'$ 3' is not a valid integer value"},
@@ -130,13 +130,13 @@ TEST(SnesToFileOffset, MapsLoRomBanks) {
     std::int32_t bank, high, low, offset;
   };
   const Case cases[] = {
-      {0x80, 0x80, 0x00, 0},           {0x81, 0x80, 0x00, 0x8000},
-      {0xC3, 0xA2, 0xB0, 0x21A2B0},    {0xFF, 0xFF, 0xFF, 0x3FFFFF},
-      {0x81, 0x00, 0x00, 0},           // below 8000: the 32 KiB before the bank's own
-      {0x80, 0x7F, 0xFF, -1},          // before the image's start
-      {0x7F, 0x12, 0x34, 0x1234},      // bank 7F gives the address itself
-      {0x00, 0x80, 0x00, -0x400000},   // truncating div: (0 - 0x80) div 2 = -0x40
-      {0x01, 0x80, 0x00, -0x3E8000},   // truncating div and mod: -0x3F, then +0x8000
+      {0x80, 0x80, 0x00, 0},         {0x81, 0x80, 0x00, 0x8000}, {0xC3, 0xA2, 0xB0, 0x21A2B0},
+      {0xFF, 0xFF, 0xFF, 0x3FFFFF},  {0x81, 0x00, 0x00, 0},  // below 8000: the 32 KiB before the
+                                                             // bank's own
+      {0x80, 0x7F, 0xFF, -1},                                // before the image's start
+      {0x7F, 0x12, 0x34, 0x1234},                            // bank 7F gives the address itself
+      {0x00, 0x80, 0x00, -0x400000},  // truncating div: (0 - 0x80) div 2 = -0x40
+      {0x01, 0x80, 0x00, -0x3E8000},  // truncating div and mod: -0x3F, then +0x8000
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SnesToFileOffset(c.bank, c.high, c.low), c.offset)
