@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs="$(nproc)"
 
+echo "== formatting (clang-format 14)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+
 echo "== build and test (ASan + UBSan, -Werror)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
