@@ -7,6 +7,10 @@
 // catches a read past it; the bytes before `offset` are poisoned by hand. A naive decoder written
 // from the format gives the expected status and bytes, for the fast path and the plain one alike.
 //
+// PackExtent, run on the same input under the same poisoning, must agree with the naive decoder:
+// the same status, readEnd where its reads stopped (on success, the bytes it consumed), and
+// groupEnd at offset + the sizes of the groups it walked.
+//
 // Reads between the last byte a pack needs and the image's end are allowed: the fast path loads
 // 16 bytes at a time wherever 16 remain in the image.
 //
@@ -15,6 +19,7 @@
 // that most runs reach the groups instead of the up-front checks.
 #include <sanitizer/asan_interface.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -33,11 +38,17 @@ using tolvarin::fuzz::Check;
 struct Expected {
   DecodeStatus status = DecodeStatus::kOk;
   std::vector<std::uint8_t> bytes;
+  // PackExtent's figures: where the reads stopped, and offset + the sizes of the groups the
+  // length needs, each 2 + popcount(flag) (a flag past the image's end counts as 0).
+  std::int64_t readEnd = 0;
+  std::int64_t groupEnd = 0;
 };
 
 Expected DecodeNaively(std::span<const std::uint8_t> image, std::int32_t offset,
                        std::int32_t length) {
   Expected result;
+  result.readEnd = offset;
+  result.groupEnd = offset;
   if (length < 0) {
     result.status = DecodeStatus::kNegativeLength;
     return result;
@@ -56,6 +67,8 @@ Expected DecodeNaively(std::span<const std::uint8_t> image, std::int32_t offset,
   }
   std::size_t p = static_cast<std::size_t>(offset);
   while (result.bytes.size() < static_cast<std::size_t>(length)) {
+    const int flagBits = p < image.size() ? std::popcount(unsigned{image[p]}) : 0;
+    result.groupEnd += 2 + flagBits;
     if (p + 2 > image.size()) {
       result.status = DecodeStatus::kRunsPastEnd;
       break;
@@ -78,6 +91,7 @@ Expected DecodeNaively(std::span<const std::uint8_t> image, std::int32_t offset,
       break;
     }
   }
+  result.readEnd = static_cast<std::int64_t>(p);
   if (result.status != DecodeStatus::kOk) {
     result.bytes.clear();
   }
@@ -140,6 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOutcome(tolvarin::TryDecodePack(view, offset, length, out), out, expected, length);
   out.assign({1, 2, 3});
   CheckOutcome(tolvarin::TryDecodePackPlain(view, offset, length, out), out, expected, length);
+
+  // PackExtent walks the same groups: the decoder's status, where its reads end, and the whole
+  // groups, which reach at least as far.
+  const tolvarin::PackExtentResult extent = tolvarin::PackExtent(view, offset, length);
+  Check(extent.status == expected.status, "PackExtent: wrong status");
+  Check(extent.readEnd == expected.readEnd, "PackExtent: wrong readEnd");
+  Check(extent.groupEnd == expected.groupEnd, "PackExtent: groupEnd is not offset + group sizes");
+  Check(extent.groupEnd >= extent.readEnd, "PackExtent: groupEnd before readEnd");
 
   try {
     const std::vector<std::uint8_t> bytes = tolvarin::DecodePack(view, offset, length);

@@ -35,6 +35,29 @@ enum class DecodeStatus {
 DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                            std::int32_t length, std::vector<std::uint8_t>& out);
 
+// Where a pack lies in the image, found by walking its groups without writing output.
+struct PackExtentResult {
+  DecodeStatus status = DecodeStatus::kOk;
+  // One past the last byte TryDecodePack reads. On kRunsPastEnd, where the decoder stopped: the
+  // image's end, or the start of a group whose flag and fill bytes are not both inside it.
+  std::int64_t readEnd = 0;
+  // One past the whole last group, counting 2 + popcount(flag) bytes for every group the length
+  // needs, the last one included even where the decoder needs only some of its literals (the
+  // game's own decoder may read all of them). It may therefore lie past the image's end even on
+  // kOk. On kRunsPastEnd it is where the group that runs out would end as its flag says, which is
+  // past the image's end; a flag byte that itself lies past the end counts as 0 (two bytes).
+  std::int64_t groupEnd = 0;
+};
+
+// The extent of the pack TryDecodePack(image, offset, length, ...) would decode: the decoder's
+// status, under the same bounds rules, with readEnd and groupEnd as image byte offsets (the
+// pack's bytes are [offset, readEnd); its groups are [offset, groupEnd)). Where the decoder reads
+// nothing (length 0, whatever the offset; a negative length; an offset outside the image; a
+// length the rest of the image cannot hold) both ends equal `offset`, so the extent is empty.
+// Reads only the flag bytes, and only inside the image. Always readEnd <= groupEnd.
+PackExtentResult PackExtent(std::span<const std::uint8_t> image, std::int32_t offset,
+                            std::int32_t length);
+
 // TryDecodePack that returns the bytes and throws on failure: RangeError ("Range check error")
 // for a negative length, DataError for a pack that does not lie inside the image.
 std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,

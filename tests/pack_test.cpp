@@ -75,6 +75,68 @@ TEST(DecodePack, EveryReadStaysInsideTheImage) {
   EXPECT_THROW(Decode({0x80, 0xAA}, 0, 1), DataError);
 }
 
+TEST(PackExtent, WalksTheGroupsAsTheDecoderDoes) {
+  struct Case {
+    Bytes image;
+    std::int32_t offset, length;
+    DecodeStatus status;
+    std::int64_t readEnd, groupEnd;
+  };
+  const Bytes two = {0x00, 0x11, 0xFF, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x00};
+  const Case cases[] = {
+      {{0x22, 0x00, 0x05, 0x07}, 0, 8, DecodeStatus::kOk, 4, 4},
+      {{0x22, 0x00, 0x05, 0x07}, 0, 3, DecodeStatus::kOk, 3, 4},  // last literal not needed
+      {{0x22, 0x00, 0x05, 0x07}, 0, 2, DecodeStatus::kOk, 2, 4},
+      // The last group's unneeded literals may lie past the image's end.
+      {{0xC0, 0x00, 0x11}, 0, 1, DecodeStatus::kOk, 3, 4},
+      {two, 2, 8, DecodeStatus::kOk, 12, 12},  // nothing before the offset counts
+      {two, 0, 16, DecodeStatus::kOk, 12, 12},
+      // Nothing read: the extent is empty at the offset, wherever that is.
+      {{0x22, 0x00, 0x05, 0x07}, 2, 0, DecodeStatus::kOk, 2, 2},
+      {{}, -5, 0, DecodeStatus::kOk, -5, -5},
+      {{0x00, 0xAA}, 0, -1, DecodeStatus::kNegativeLength, 0, 0},
+      {{0x00, 0xAA}, -1, 8, DecodeStatus::kOffsetOutsideImage, -1, -1},
+      {{0x00, 0xAA}, 2, 8, DecodeStatus::kOffsetOutsideImage, 2, 2},
+      {{0x00, 0xAA}, 0, 9, DecodeStatus::kLengthTooLong, 0, 0},
+      // Running out: read up to where the decoder stops; the group as its flag says.
+      {{0x80, 0xAA}, 0, 1, DecodeStatus::kRunsPastEnd, 2, 3},                // literal missing
+      {{0x01, 0xAA, 0x00, 0x00}, 0, 16, DecodeStatus::kRunsPastEnd, 3, 5},   // fill missing
+      {{0x80, 0xAA, 0x01, 0xFF}, 0, 16, DecodeStatus::kRunsPastEnd, 3, 13},  // only the flag
+      {{0x80, 0xAA, 0x01, 0x80, 0xBB, 0x02}, 0, 17, DecodeStatus::kRunsPastEnd, 6, 8},  // no flag
+      {two, 0, 24, DecodeStatus::kRunsPastEnd, 12, 14},
+  };
+  for (const Case& c : cases) {
+    const PackExtentResult extent = PackExtent(c.image, c.offset, c.length);
+    const std::string label = "offset " + std::to_string(c.offset) + " length " +
+                              std::to_string(c.length) + " size " + std::to_string(c.image.size());
+    EXPECT_EQ(extent.status, c.status) << label;
+    EXPECT_EQ(extent.readEnd, c.readEnd) << label;
+    EXPECT_EQ(extent.groupEnd, c.groupEnd) << label;
+    Bytes out;
+    EXPECT_EQ(TryDecodePackPlain(c.image, c.offset, c.length, out), c.status) << label;
+  }
+}
+
+TEST(PackExtent, EndsWhereTheEncoderStopped) {
+  // The encoder writes whole groups and no literal for the missing positions of a short last
+  // group, so both ends of what it wrote are its size, whatever follows in the image.
+  std::mt19937 rng(7);
+  for (std::size_t size = 0; size <= 400; ++size) {
+    Bytes data(size);
+    for (auto& b : data) {
+      b = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0);
+    }
+    Bytes image(3, 0xFF);
+    const Bytes packed = EncodePack(data);
+    image.insert(image.end(), packed.begin(), packed.end());
+    image.insert(image.end(), rng() % 16, 0xFF);
+    const PackExtentResult extent = PackExtent(image, 3, static_cast<std::int32_t>(size));
+    ASSERT_EQ(extent.status, DecodeStatus::kOk) << size;
+    EXPECT_EQ(extent.readEnd, static_cast<std::int64_t>(3 + packed.size())) << size;
+    EXPECT_EQ(extent.groupEnd, static_cast<std::int64_t>(3 + packed.size())) << size;
+  }
+}
+
 // The format read literally, one bit at a time, written here independently of the program's own
 // encoder: every group takes a random flag byte and fill, so flag values the program's encoder
 // never makes (FF, all literals) are covered too.
