@@ -25,6 +25,6 @@ ensure_packages() {
 }
 
 # What building the program and the command-line tool needs.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev)
+BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev)
 # What building and running every test, benchmark and fuzzer needs on top of that.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format-14)

@@ -1,0 +1,140 @@
+#include "gfx/png.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <new>
+
+namespace tolvarin {
+namespace {
+
+// libpng reports a failure by calling this, which must not return; it jumps back to the setjmp
+// in WriteImage. Nothing is printed: the status says what went wrong.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+// Appends libpng's output to the vector handed to png_set_write_fn. An allocation failure is
+// caught here and turned into libpng's own failure, so no C++ exception crosses libpng's C frames.
+void AppendPngBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) {
+    png_error(png, "out of memory");
+  }
+}
+
+void FlushNothing(png_structp /*png*/) {}
+
+int BitDepthFor(std::size_t paletteSize) {
+  switch (paletteSize) {
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 16:
+      return 4;
+    case 256:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Everything that may longjmp lives here, with only trivially destructible locals, so that a jump
+// out of libpng skips no destructor. `row` holds width * scale bytes.
+bool WriteImage(png_structp png, png_infop info, const IndexedImage& image,
+                std::span<const Rgb> palette, bool transparentZero, int scale, int bitDepth,
+                std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  const auto width = static_cast<png_uint_32>(image.width * scale);
+  const auto height = static_cast<png_uint_32>(image.height * scale);
+  png_set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colors[256];
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    colors[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+  }
+  png_set_PLTE(png, info, colors, static_cast<int>(palette.size()));
+  if (transparentZero) {
+    png_byte alpha[1] = {0};
+    png_set_tRNS(png, info, alpha, 1, nullptr);
+  }
+  // Filters rarely help an indexed image and cost time; PNG's own advice is none.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  // Rows are handed over one index a byte; libpng packs them to the bit depth.
+  png_set_packing(png);
+  const auto sourceWidth = static_cast<std::size_t>(image.width);
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(y) * sourceWidth;
+    for (std::size_t x = 0; x < sourceWidth; ++x) {
+      std::fill_n(row + x * static_cast<std::size_t>(scale), scale, source[x]);
+    }
+    for (int copy = 0; copy < scale; ++copy) {
+      png_write_row(png, row);
+    }
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
+                              bool transparentZero, int scale, std::vector<std::uint8_t>& out) {
+  out.clear();
+  const int bitDepth = BitDepthFor(palette.size());
+  if (bitDepth == 0) {
+    return PngStatus::kBadPalette;
+  }
+  if (std::any_of(image.pixels.begin(), image.pixels.end(),
+                  [&](std::uint8_t index) { return index >= palette.size(); })) {
+    return PngStatus::kIndexTooLarge;
+  }
+  if (scale < 1 || scale > kMaxPngScale) {
+    return PngStatus::kBadScale;
+  }
+  if (image.width <= 0 || image.height <= 0) {
+    return PngStatus::kEmpty;
+  }
+  if (std::int64_t{image.width} * scale > kMaxPngSide ||
+      std::int64_t{image.height} * scale > kMaxPngSide) {
+    return PngStatus::kTooLarge;
+  }
+
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    return PngStatus::kLibraryFailed;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return PngStatus::kLibraryFailed;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) *
+                                static_cast<std::size_t>(scale));
+  png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
+  const bool written =
+      WriteImage(png, info, image, palette, transparentZero, scale, bitDepth, row.data());
+  png_destroy_write_struct(&png, &info);
+  if (!written) {
+    return PngStatus::kLibraryFailed;
+  }
+  out = std::move(bytes);
+  return PngStatus::kOk;
+}
+
+}  // namespace tolvarin
