@@ -25,6 +25,15 @@ ensure_packages() {
 }
 
 # What building the program and the command-line tool needs.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev)
+BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev zlib1g-dev)
 # What building and running every test, benchmark and fuzzer needs on top of that.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format-14)
+
+# Node.js and npm run the BPS applier that checks our patches (scripts/patch_checkers.sh). A
+# machine may have them from elsewhere than Debian; only when npm is missing are Debian's installed.
+ensure_node() {
+  if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+    return 0
+  fi
+  ensure_packages nodejs npm
+}

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_node
 jobs="$(nproc)"
 
 echo "== formatting (clang-format 14)"
@@ -15,6 +16,8 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 echo "== build and test (ASan + UBSan, -Werror)"
 cmake --preset ci >/dev/null
+# The npm package bps, which checks our BPS patches (the tests would fetch it too).
+scripts/patch_checkers.sh build/ci/patch-checkers
 cmake --build --preset ci -j"$jobs"
 ctest --preset ci -j"$jobs"
 
