@@ -86,7 +86,7 @@ std::string ExtractedMessage(int count) {
   return "Вынуто " + std::to_string(count) + " пакет(ов)!";
 }
 
-void CheckPackName(std::string_view name, std::string_view line) {
+std::optional<std::string> PackNameProblem(std::string_view name) {
   bool bad = name.find_first_not_of('.') == std::string_view::npos || IsDeviceName(name);
   for (std::string_view c : SplitUtf8Characters(name)) {
     const auto first = static_cast<unsigned char>(c[0]);
@@ -98,11 +98,18 @@ void CheckPackName(std::string_view name, std::string_view line) {
       bad = true;
     }
   }
-  if (bad) {
-    throw DataError("Строка «" + std::string(line) + "»: имя «" + std::string(name) +
-                    "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
-                    "и управляющие символы, состоять из одних точек или быть именем устройства "
-                    "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).");
+  if (!bad) {
+    return std::nullopt;
+  }
+  return "имя «" + std::string(name) +
+         "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
+         "и управляющие символы, состоять из одних точек или быть именем устройства "
+         "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).";
+}
+
+void CheckPackName(std::string_view name, std::string_view line) {
+  if (std::optional<std::string> problem = PackNameProblem(name)) {
+    throw DataError("Строка «" + std::string(line) + "»: " + *problem);
   }
 }
 

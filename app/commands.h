@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,10 @@ std::string ExtractedMessage(int count);
 // device names CON PRN AUX NUL COM1-COM9 LPT1-LPT9 (any case, with or without trailing blanks or
 // dots). Throws DataError naming the line.
 void CheckPackName(std::string_view name, std::string_view line);
+
+// The same rule without throwing: why the name is refused ("имя «…» не годится …"), or nothing
+// when extraction accepts it.
+std::optional<std::string> PackNameProblem(std::string_view name);
 
 // --- Compress ------------------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "rom/pointer_table.h"
 
+#include <utility>
+
 #include "base/error.h"
 #include "rom/list_text.h"
 
@@ -49,6 +51,21 @@ std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
   return line;
 }
 
+std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
+  const std::int32_t size = image.RomSize;
+  const std::uint8_t* bytes = image.RomBytes.data();
+  // The same two reads per step as ReadPointerTable: the end test, then the whole record.
+  for (std::int64_t i = kPointerTableOffset; i + 2 <= size; i += kPointerRecordSize) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xFF) {
+      return static_cast<std::int32_t>(i);
+    }
+    if (i + kPointerRecordSize > size) {
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> ReadPointerTable(const RomImage& image) {
   const std::int32_t size = image.RomSize;
   if (size < kPointerTableOffset + 2) {
@@ -75,30 +92,39 @@ std::vector<std::string> ReadPointerTable(const RomImage& image) {
   return lines;
 }
 
-std::int32_t HexFieldToInt(std::string_view field) {
+std::optional<std::int32_t> TryHexFieldToInt(std::string_view field) {
   std::uint32_t value = 0;
   int significant = 0;
-  bool valid = !field.empty();
+  if (field.empty()) {
+    return std::nullopt;
+  }
   for (char c : field) {
     int digit = HexDigitValue(c);
     if (digit < 0) {
-      valid = false;
-      break;
+      return std::nullopt;
     }
     if (significant > 0 || digit != 0) {
       ++significant;
     }
     value = (value << 4) | static_cast<std::uint32_t>(digit);
   }
-  if (!valid || significant > 8) {
-    throw ConvertError(NotValidIntegerMessage("$" + std::string(field)));
+  if (significant > 8) {
+    return std::nullopt;
   }
   // Eight digits with the top bit set wrap to a negative 32-bit value, as the run-time library's
   // conversion does; the extraction then fails on the negative length with "Range check error".
   return static_cast<std::int32_t>(value);
 }
 
-PointerLine ParsePointerLine(std::string_view line) {
+std::int32_t HexFieldToInt(std::string_view field) {
+  const std::optional<std::int32_t> value = TryHexFieldToInt(field);
+  if (!value) {
+    throw ConvertError(NotValidIntegerMessage("$" + std::string(field)));
+  }
+  return *value;
+}
+
+PointerLineParse TryParsePointerLine(std::string_view line) {
   std::vector<std::string_view> chars = SplitUtf8Characters(line);
   // A run of characters [first, first + count), 1-based like the positions in the line's layout,
   // clipped to the line's end as a copy of a short string is.
@@ -109,13 +135,32 @@ PointerLine ParsePointerLine(std::string_view line) {
     }
     return text;
   };
-  PointerLine parsed;
-  parsed.name = field(1, 6);
-  parsed.bank = HexFieldToInt(field(8, 2));
-  parsed.high = HexFieldToInt(field(10, 2));
-  parsed.low = HexFieldToInt(field(12, 2));
-  parsed.length = HexFieldToInt(field(15, chars.size()));
-  return parsed;
+  PointerLineParse parse;
+  parse.line.name = field(1, 6);
+  // Fields in the order the conversion reads them: the first bad one is the one reported.
+  const std::pair<std::int32_t*, std::string> fields[] = {
+      {&parse.line.bank, field(8, 2)},
+      {&parse.line.high, field(10, 2)},
+      {&parse.line.low, field(12, 2)},
+      {&parse.line.length, field(15, chars.size())},
+  };
+  for (const auto& [target, text] : fields) {
+    const std::optional<std::int32_t> value = TryHexFieldToInt(text);
+    if (!value) {
+      parse.badField = "$" + text;
+      return parse;
+    }
+    *target = *value;
+  }
+  return parse;
+}
+
+PointerLine ParsePointerLine(std::string_view line) {
+  PointerLineParse parse = TryParsePointerLine(line);
+  if (parse.badField) {
+    throw ConvertError(NotValidIntegerMessage(*parse.badField));
+  }
+  return std::move(parse.line);
 }
 
 std::int32_t SnesToFileOffset(std::int32_t bank, std::int32_t high, std::int32_t low) {

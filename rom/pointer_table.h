@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ inline constexpr std::int32_t kPointerRecordSize = 5;
 // Every read stays inside the image: an image too short to hold the table's first end test, or a
 // table with no end record before the image ends, throws DataError saying which.
 std::vector<std::string> ReadPointerTable(const RomImage& image);
+
+// Where the table's end record (FF FF) starts, by the same rule and bounds as ReadPointerTable;
+// nothing when the image is too short for the first end test or the table runs into the image's
+// end without an end record.
+std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image);
 
 // The pointer line of the record at `offset`; the 5 record bytes must lie inside the image.
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset);
@@ -41,6 +47,14 @@ struct PointerLine {
 // integer value".
 PointerLine ParsePointerLine(std::string_view line);
 
+// ParsePointerLine without throwing: the parsed line, or the first field that is not hexadecimal
+// ("$" + field, as the conversion error names it). `name` is set either way.
+struct PointerLineParse {
+  PointerLine line;
+  std::optional<std::string> badField;
+};
+PointerLineParse TryParsePointerLine(std::string_view line);
+
 // Reads a hexadecimal field as the run-time library reads "$" + field: one or more of 0-9, A-F,
 // a-f and nothing else, any number of leading zeros, at most eight significant digits; values of
 // 80000000 and up come out negative. Otherwise throws ConvertError naming "$" + field.
@@ -48,6 +62,9 @@ std::int32_t HexFieldToInt(std::string_view field);
 
 // The value of a hexadecimal digit of either case, or -1 for any other character.
 int HexDigitValue(char c);
+
+// HexFieldToInt without throwing: nothing when the field is not a number.
+std::optional<std::int32_t> TryHexFieldToInt(std::string_view field);
 
 // LoROM mapping, 32 KiB of image per bank at 8000-FFFF, as the game's tools compute it:
 // ((bank - 0x80) div 2) * 0x10000 + (bank mod 2) * 0x8000 + high * 0x100 - 0x8000 + low,

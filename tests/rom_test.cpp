@@ -50,6 +50,22 @@ TEST(ReadPointerTable, StaysInsideTheImage) {
   }
 }
 
+TEST(FindPointerTableEnd, FindsTheEndExactlyWhenReadPointerTableDoes) {
+  const Bytes full = ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800}, {0x80, 0x80, 0x00, 0xFF00}});
+  EXPECT_EQ(FindPointerTableEnd(MakeRom(full)), kPointerTableOffset + 10);
+  for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+    const RomImage rom =
+        MakeRom(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+    bool read = true;
+    try {
+      ReadPointerTable(rom);
+    } catch (const DataError&) {
+      read = false;
+    }
+    EXPECT_EQ(FindPointerTableEnd(rom).has_value(), read) << cut;
+  }
+}
+
 struct ParseCase {
   const char* line;
   const char* name;  // nullptr: the parse fails with `message`

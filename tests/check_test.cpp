@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/check.h"
+#include "app/commands.h"
+#include "base/error.h"
+#include "pack/pack.h"
+#include "test_support.h"
+
+namespace tolvarin {
+namespace {
+
+using testing::Bytes;
+using Lines = std::vector<std::string>;
+using Codes = std::vector<CheckCode>;
+
+constexpr std::size_t kImageSize = 0x40000;  // banks 80-87
+
+void Put(Bytes& image, std::size_t at, const Bytes& bytes) {
+  std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// An image holding one case of every line finding, and the list that names them. Each pack is
+// written where its line points; every pack not meant to re-pack differently is the encoder's
+// own output for its data, so it re-packs to itself.
+Bytes EveryCodeImage() {
+  Bytes image = testing::ImageWithTable({{0x82, 0x80, 0x00, 0x0010}});
+  image.resize(kImageSize, 0x00);
+  Put(image, 0x10000, {0x00, 0xAA, 0x00, 0xAA});  // 16 x AA
+  Put(image, 0x10100, {0x00, 0xBB, 0x00, 0xBB});
+  Put(image, 0x10200, {0x00, 0xAB, 0x00, 0xAB});
+  Put(image, 0x10300, {0x00, 0xAA, 0x00, 0xAA});  // and 8 x AA from its second group
+  Put(image, 0x7FAE, {0x00, 0xCC, 0x00, 0xCC});   // into the internal header at 0x7FB0
+  // Before the table: one literal, the table's own first byte (0x10, the record's length).
+  Put(image, 0x376F5, {0x40, 0xDD});
+  // 8 x AA as eight literals; the encoder would write 00 AA.
+  Put(image, 0x10400, {0xFF, 0x00, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
+  Put(image, 0x17FFE, {0x00, 0xEE, 0x00, 0xEE});  // across the bank boundary 0x18000
+  Put(image, kImageSize - 2, {0xFF, 0x00});       // eight literals wanted, none there
+  return image;
+}
+
+const Lines kEveryCodeList = {
+    "0376F7:828000|0010",  // clean
+    "0376FC:80ZZ00|0010",  // line
+    "a/b000:828100|0010",  // name
+    "OUTSDE:908000|0010",  // outside: 0x80000, past the image's end
+    "PAST00:87FFFE|0008",  // past-end
+    "0376F7:828200|0010",  // duplicate-name
+    "OVER01:828300|0010",  // overlap, with the next line
+    "OVER02:828302|0008",  // overlap: starts inside the line above
+    "SHARE1:828000|0010",  // shared with the first line, same length: info
+    "SHARE2:828000|0008",  // shared, another length: warning
+    "TABLE1:80FFAE|0010",  // table: the internal header area
+    "TABLE2:86F6F5|0008",  // table: the pointer table
+    "REENC1:828400|0008",  // reencode
+    "BANKX1:82FFFE|0010",  // bank-cross
+};
+
+const std::vector<Codes> kEveryCodeCodes = {
+    {},
+    {CheckCode::kLine},
+    {CheckCode::kName},
+    {CheckCode::kOutside},
+    {CheckCode::kPastEnd},
+    {CheckCode::kDuplicateName},
+    {CheckCode::kOverlap},
+    {CheckCode::kOverlap},
+    {CheckCode::kShared},
+    {CheckCode::kShared},
+    {CheckCode::kTable},
+    {CheckCode::kTable},
+    {CheckCode::kReencode},
+    {CheckCode::kBankCross},
+};
+
+TEST(Check, OneImageWithEveryCode) {
+  const RomImage rom = testing::MakeRom(EveryCodeImage());
+  const CheckReport report = CheckPointerList(rom, kEveryCodeList);
+  ASSERT_EQ(report.lines.size(), kEveryCodeList.size());
+  for (std::size_t i = 0; i < kEveryCodeList.size(); ++i) {
+    EXPECT_EQ(report.lines[i].codes, kEveryCodeCodes[i]) << kEveryCodeList[i];
+  }
+  EXPECT_TRUE(report.HasError());
+
+  // Every finding in list order, as the command prints it, then the summary.
+  EXPECT_EQ(
+      CheckReportText(report),
+      "error line 0376FC (строка 2): '$ZZ' is not a valid integer value\n"
+      "error name a/b000 (82:8100): имя «a/b000» не годится для файла пакета. Имя не может "
+      "содержать / \\ : < > \" | ? * и управляющие символы, состоять из одних точек или быть "
+      "именем устройства (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).\n"
+      "error outside OUTSDE (90:8000): адрес указывает за конец образа (смещение 0x080000, "
+      "размер образа 0x040000)\n"
+      "error past-end PAST00 (87:FFFE): группы пакета выходят за конец образа (начало 0x03FFFE, "
+      "длина 0x0008, размер образа 0x040000)\n"
+      "warning duplicate-name 0376F7 (82:8200): то же имя, что у строки 0376F7 (82:8000) выше: "
+      "распаковка запишет 0376F7.smc поверх файла той строки\n"
+      "warning overlap OVER01 (82:8300): байты 0x010300–0x010303 пересекаются с пакетом OVER02 "
+      "(82:8302) (байты 0x010302–0x010303)\n"
+      "warning overlap OVER02 (82:8302): байты 0x010302–0x010303 пересекаются с пакетом OVER01 "
+      "(82:8300) (байты 0x010300–0x010303)\n"
+      "info shared SHARE1 (82:8000): пакет начинается там же, где пакет строки 0376F7 (82:8000) "
+      "выше (смещение 0x010000)\n"
+      "warning shared SHARE2 (82:8000): пакет начинается там же, где пакет строки 0376F7 "
+      "(82:8000) выше (смещение 0x010000), но длина другая: 0x0008 против 0x0010\n"
+      "warning table TABLE1 (80:FFAE): байты 0x007FAE–0x007FB1 задевают внутренний заголовок "
+      "образа (0x007FB0–0x007FFF)\n"
+      "warning table TABLE2 (86:F6F5): байты 0x0376F5–0x0376F7 задевают таблицу указателей "
+      "(0x0376F7–0x0376FD)\n"
+      "info reencode REENC1 (82:8400): повторная упаковка даёт 2 байта вместо 10, первое "
+      "отличие по смещению 0x010400\n"
+      "info bank-cross BANKX1 (82:FFFE): байты 0x017FFE–0x018001 пересекают границу банка "
+      "0x018000\n"
+      "Итого: 14 строк, 9 пакетов, 39 байт в упакованном виде; между началом первого пакета и "
+      "концом последнего не покрыто пакетами: 194341 байт.\n");
+
+  // One row per line; the columns a line could not get stay empty.
+  EXPECT_EQ(CheckReportTsv(report),
+            "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n"
+            "0376F7\t82:8000\t0x010000\t16\t4\t0x010004\tok\t\n"
+            "0376FC\t\t\t\t\t\terror\tline\n"
+            "a/b000\t82:8100\t0x010100\t16\t4\t0x010104\terror\tname\n"
+            "OUTSDE\t90:8000\t0x080000\t16\t\t\terror\toutside\n"
+            "PAST00\t87:FFFE\t0x03FFFE\t8\t\t\terror\tpast-end\n"
+            "0376F7\t82:8200\t0x010200\t16\t4\t0x010204\twarning\tduplicate-name\n"
+            "OVER01\t82:8300\t0x010300\t16\t4\t0x010304\twarning\toverlap\n"
+            "OVER02\t82:8302\t0x010302\t8\t2\t0x010304\twarning\toverlap\n"
+            "SHARE1\t82:8000\t0x010000\t16\t4\t0x010004\tinfo\tshared\n"
+            "SHARE2\t82:8000\t0x010000\t8\t2\t0x010002\twarning\tshared\n"
+            "TABLE1\t80:FFAE\t0x007FAE\t16\t4\t0x007FB2\twarning\ttable\n"
+            "TABLE2\t86:F6F5\t0x0376F5\t8\t3\t0x0376F8\twarning\ttable\n"
+            "REENC1\t82:8400\t0x010400\t8\t10\t0x01040A\tinfo\treencode\n"
+            "BANKX1\t82:FFFE\t0x017FFE\t16\t4\t0x018002\tinfo\tbank-cross\n");
+}
+
+// The check's errors are exactly extraction's refusals: a line with no error extracts, a line
+// with one fails, for the fixture's lines and for many random lines around its packs and ends.
+TEST(Check, ErrorsAreWhatExtractionRefuses) {
+  const RomImage rom = testing::MakeRom(EveryCodeImage());
+  Lines lines = kEveryCodeList;
+  std::mt19937 rng(12);
+  const char* names[] = {"AAAAAA", "con   ", "x:y000", "......", "bbbbbb"};
+  const int banks[] = {0x00, 0x7F, 0x80, 0x82, 0x86, 0x87, 0x88, 0xFF};
+  char text[64];
+  for (int n = 0; n < 300; ++n) {
+    const int bank = banks[rng() % std::size(banks)];
+    const int address =
+        rng() % 3 == 0 ? 0xFFF0 + static_cast<int>(rng() % 16) : static_cast<int>(rng() % 0x10000);
+    const unsigned length = rng() % 5 == 0 ? 0x80000000u + rng() % 16 : rng() % 0x400;
+    std::snprintf(text, sizeof text, "%s:%02X%04X|%04X", names[rng() % std::size(names)], bank,
+                  address, length);
+    lines.push_back(text);
+  }
+  lines.push_back("");
+  lines.push_back("AAAAAA:808000|0800 ");
+
+  const CheckReport report = CheckPointerList(rom, lines);
+  testing::TempDir dir;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool extracted = true;
+    try {
+      ExtractPacks(rom, {lines[i]}, dir / "packs");
+    } catch (const Error&) {
+      extracted = false;
+    }
+    EXPECT_EQ(report.lines[i].worst == CheckLevel::kError, !extracted) << lines[i];
+  }
+}
+
+TEST(Check, CleanTableHasNothingAboveInfo) {
+  Bytes image = testing::ImageWithTable(
+      {{0x82, 0x80, 0x00, 0x0010}, {0x82, 0x80, 0x04, 0x0009}, {0x82, 0x80, 0x00, 0x0010}});
+  image.resize(kImageSize, 0x00);
+  Put(image, 0x10000, {0x00, 0xAA, 0x00, 0xAA, 0x00, 0x11, 0x80, 0x11, 0x22});
+  const CheckReport report = CheckPointerTable(testing::MakeRom(image));
+  EXPECT_FALSE(report.HasAboveInfo()) << CheckReportText(report);
+  ASSERT_EQ(report.lines.size(), 3u);
+  EXPECT_EQ(report.lines[2].codes, Codes{CheckCode::kShared});  // the same pack listed twice
+  EXPECT_EQ(report.summary.lines, 3);
+  EXPECT_EQ(report.summary.packs, 2);
+  EXPECT_EQ(report.summary.packedBytes, 4 + 5);
+  EXPECT_EQ(report.summary.uncoveredBytes, 0);
+}
+
+TEST(Check, TableWithoutEnd) {
+  // No lines to check from the image itself; a given list is still checked, with the same error.
+  for (const Bytes& image : {Bytes(0x1000, 0x00), Bytes(kPointerTableOffset + 11, 0x00)}) {
+    const RomImage rom = testing::MakeRom(image);
+    const CheckReport own = CheckPointerTable(rom);
+    EXPECT_TRUE(own.lines.empty());
+    ASSERT_EQ(own.findings.size(), 1u);
+    EXPECT_EQ(own.findings[0].code, CheckCode::kNoEnd);
+    EXPECT_EQ(own.findings[0].level, CheckLevel::kError);
+    EXPECT_TRUE(CheckFindingText(own, own.findings[0]).starts_with("error no-end: "));
+
+    const CheckReport listed = CheckPointerList(rom, {"000000:808000|0008"});
+    ASSERT_EQ(listed.findings.size(), 1u);
+    EXPECT_EQ(listed.findings[0].code, CheckCode::kNoEnd);
+    EXPECT_EQ(listed.lines[0].worst, std::nullopt);
+  }
+  EXPECT_NE(CheckReportText(CheckPointerTable(testing::MakeRom(Bytes(0x1000, 0))))
+                .find("образ слишком короткий для таблицы указателей: в нём 4096 байт"),
+            std::string::npos);
+  EXPECT_NE(CheckReportText(CheckPointerTable(testing::MakeRom(Bytes(0x40000, 0))))
+                .find("нет конечной записи FF FF до конца образа (размер образа 0x040000)"),
+            std::string::npos);
+}
+
+TEST(Check, NamesDifferingInCaseAreOneFileOnWindows) {
+  Bytes image = EveryCodeImage();
+  const CheckReport report =
+      CheckPointerList(testing::MakeRom(image), {"abcdef:828000|0010", "ABCDEF:828100|0010"});
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].code, CheckCode::kDuplicateName);
+  EXPECT_NE(report.findings[0].message.find("только регистром"), std::string::npos);
+}
+
+TEST(Check, OverlapNamesAPackItReallyOverlaps) {
+  // Nested and chained packs: one long pack and short ones inside it, then one that starts
+  // where the long one ends (touching is no overlap). Each overlap names a pack whose bytes
+  // really meet its own.
+  Bytes image = EveryCodeImage();
+  Put(image, 0x11000, {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04});
+  Put(image, 0x11008, {0x00, 0x05});
+  const Lines lines = {"LONG00:829000|0020", "IN0001:829002|0010", "IN0002:829004|0008",
+                       "NEXT00:829008|0008", "IN0003:829006|0008"};
+  const CheckReport report = CheckPointerList(testing::MakeRom(image), lines);
+  const std::vector<bool> overlapping = {true, true, true, false, true};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool has = std::find(report.lines[i].codes.begin(), report.lines[i].codes.end(),
+                               CheckCode::kOverlap) != report.lines[i].codes.end();
+    EXPECT_EQ(has, overlapping[i]) << lines[i];
+  }
+  for (const CheckFinding& finding : report.findings) {
+    if (finding.code != CheckCode::kOverlap) {
+      continue;
+    }
+    // The other pack is named by its line's label; its bytes must meet this line's bytes.
+    const CheckedLine& self = report.lines[static_cast<std::size_t>(finding.line)];
+    bool named = false;
+    for (std::size_t j = 0; j < report.lines.size(); ++j) {
+      const CheckedLine& other = report.lines[j];
+      if (static_cast<int>(j) != finding.line &&
+          finding.message.find(CheckedLineLabel(report, static_cast<int>(j))) !=
+              std::string::npos) {
+        named = true;
+        EXPECT_TRUE(*other.offset < self.groupEnd && *self.offset < other.groupEnd)
+            << finding.message;
+      }
+    }
+    EXPECT_TRUE(named) << finding.message;
+  }
+}
+
+TEST(Check, ControlCharactersAreShownNotPrinted) {
+  const CheckReport report =
+      CheckPointerList(testing::MakeRom(EveryCodeImage()), {"a\tb\x1B"
+                                                            "00:828000|0010"});
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(CheckFindingText(report, report.findings[0]).substr(0, 28),
+            "error name a\\tb\\x1B00 (82:80");
+  EXPECT_EQ(CheckReportTsv(report).substr(CheckReportTsv(report).find('\n') + 1, 12),
+            "a\\tb\\x1B00\t8");
+}
+
+}  // namespace
+}  // namespace tolvarin
