@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/palette.h"
+#include "gfx/png.h"
+#include "gfx/tiles.h"
+
 namespace tolvarin::texts {
 
 // The three Russian forms of a counted noun: one (1, 21, 101 …), few (2–4, 22–24 …) and many
@@ -21,6 +25,11 @@ inline constexpr CountedWord kRecords{"запись", "записи", "запи�
 inline constexpr CountedWord kBytes{"байт", "байта", "байт"};
 inline constexpr CountedWord kPacks{"пакет", "пакета", "пакетов"};
 inline constexpr CountedWord kLines{"строка", "строки", "строк"};
+inline constexpr CountedWord kBits{"бит", "бита", "бит"};
+inline constexpr CountedWord kTiles{"тайл", "тайла", "тайлов"};
+inline constexpr CountedWord kColumns{"столбец", "столбца", "столбцов"};
+inline constexpr CountedWord kColors{"цвет", "цвета", "цветов"};
+inline constexpr CountedWord kPixels{"точка", "точки", "точек"};
 
 // The form of `word` that agrees with `count`; a negative count agrees as its absolute value.
 std::string_view PluralForm(std::int64_t count, const CountedWord& word);
@@ -61,5 +70,18 @@ std::string CheckSummary(std::int64_t lines, std::int64_t packs, std::int64_t pa
                          std::int64_t uncoveredBytes);
 // The window's box when a check found nothing, followed by the summary.
 std::string CheckNothingFound(std::string_view summary);
+
+// --- Tiles ---------------------------------------------------------------------------------------
+
+// Why `dataSize` bytes cannot be drawn with `layout`.
+std::string TileSheetFailure(TileStatus status, const TileLayout& layout, std::int64_t dataSize);
+
+// Why row `row` of the palette file `path`, which holds `fileColors` colours, cannot be taken at
+// depth bpp.
+std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp, int row,
+                           std::int64_t fileColors);
+
+// Why a width x height sheet cannot be written as a PNG at `scale`.
+std::string PngFailure(PngStatus status, int width, int height, int scale);
 
 }  // namespace tolvarin::texts

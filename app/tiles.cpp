@@ -1,0 +1,55 @@
+#include "app/tiles.h"
+
+#include "app/texts.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "gfx/png.h"
+
+namespace tolvarin {
+
+IndexedImage DrawTileSheet(std::span<const std::uint8_t> data, const TileLayout& layout) {
+  IndexedImage sheet;
+  const TileStatus status = TryDecodeTileSheet(data, layout, sheet);
+  if (status != TileStatus::kOk) {
+    throw DataError(
+        texts::TileSheetFailure(status, layout, static_cast<std::int64_t>(data.size())));
+  }
+  return sheet;
+}
+
+std::vector<std::uint8_t> LoadPaletteFile(const std::string& path) {
+  return ReadWholeFile(path, OpenFailureStyle::kNamedFile);
+}
+
+std::vector<Rgb> PaletteRow(std::span<const std::uint8_t> file, const std::string& path, int bpp,
+                            int row) {
+  std::vector<Rgb> colors;
+  const PaletteStatus status = TryPaletteRow(file, bpp, row, colors);
+  if (status != PaletteStatus::kOk) {
+    throw DataError(texts::PaletteFailure(status, path, bpp, row, PaletteFileColors(file.size())));
+  }
+  return colors;
+}
+
+void SaveTilesPng(const std::string& path, const IndexedImage& sheet, std::span<const Rgb> colors,
+                  bool transparent, int scale) {
+  std::vector<std::uint8_t> png;
+  const PngStatus status = TryEncodeIndexedPng(sheet, colors, transparent, scale, png);
+  if (status != PngStatus::kOk) {
+    throw DataError(texts::PngFailure(status, sheet.width, sheet.height, scale));
+  }
+  WriteFileAtomic(path, png);
+}
+
+void ExportTiles(const TileExport& job) {
+  const std::vector<std::uint8_t> input =
+      ReadWholeFile(job.inputPath, OpenFailureStyle::kNamedFile);
+  const IndexedImage sheet = DrawTileSheet(input, job.layout);
+  const std::vector<Rgb> colors = job.palettePath.empty()
+                                      ? GreyRamp(job.layout.bpp)
+                                      : PaletteRow(LoadPaletteFile(job.palettePath),
+                                                   job.palettePath, job.layout.bpp, job.paletteRow);
+  SaveTilesPng(job.outputPath, sheet, colors, job.transparent, job.scale);
+}
+
+}  // namespace tolvarin
