@@ -10,6 +10,7 @@
 #include "gfx/palette.h"
 #include "gfx/png.h"
 #include "gfx/tiles.h"
+#include "pack/pack.h"
 
 namespace tolvarin::texts {
 
@@ -30,6 +31,8 @@ inline constexpr CountedWord kTiles{"тайл", "тайла", "тайлов"};
 inline constexpr CountedWord kColumns{"столбец", "столбца", "столбцов"};
 inline constexpr CountedWord kColors{"цвет", "цвета", "цветов"};
 inline constexpr CountedWord kPixels{"точка", "точки", "точек"};
+// The verb before a count of packs: "Изменён 1 пакет", "Изменены 2 пакета", "Изменено 5 пакетов".
+inline constexpr CountedWord kChangedVerb{"Изменён", "Изменены", "Изменено"};
 
 // The form of `word` that agrees with `count`; a negative count agrees as its absolute value.
 std::string_view PluralForm(std::int64_t count, const CountedWord& word);
@@ -83,5 +86,45 @@ std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp,
 
 // Why a width x height sheet cannot be written as a PNG at `scale`.
 std::string PngFailure(PngStatus status, int width, int height, int scale);
+// "0376F7 (C3:A2B0)": a line's name and the SNES address its record holds.
+std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t address);
+
+// --- Repack ------------------------------------------------------------------------------------
+// Figures are file offsets without a copier header, written 0x%06X; sizes in decimal bytes.
+
+std::string BadFreeRange(std::string_view text);
+std::string BadImageSize(std::string_view text);
+std::string ExpandTooLarge(std::int64_t size, std::int64_t limit);
+std::string ExpandSmaller(std::int64_t size, std::int64_t current);
+std::string ExpandNotWholeBanks(std::int64_t size);
+std::string NoInternalHeader(std::int64_t size);
+std::string NotATableRecord(std::string_view label);
+std::string RecordDiffers(std::string_view label, std::string_view recordLine);
+std::string PackDecodeFailure(DecodeStatus status, std::string_view label, std::int64_t offset,
+                              std::int64_t length, std::int64_t imageSize);
+std::string PackFileTooLarge(std::string_view label, std::int64_t size);
+std::string SharedPackFilesDiffer(std::string_view first, std::string_view second,
+                                  std::int64_t offset);
+std::string FreeRangeOutside(std::int64_t start, std::int64_t end, std::int64_t size);
+std::string FreeRangeOverlapsTable(std::int64_t start, std::int64_t end, std::int64_t tableStart,
+                                   std::int64_t tableEnd);
+std::string FreeRangeOverlapsHeader(std::int64_t start, std::int64_t end);
+std::string FreeRangeOverlapsPack(std::int64_t start, std::int64_t end, std::string_view label,
+                                  std::int64_t packStart, std::int64_t packEnd);
+std::string NoRoomForPack(std::string_view label, std::int64_t need, std::int64_t largest);
+std::string OutputIsInput(std::string_view path);
+std::string OutputsCoincide(std::string_view path);
+std::string NoPacksFolder(std::string_view path);
+std::string IpsCannotDescribe(std::int64_t size);
+
+// The report: one line per changed pack, then the count and the free bytes left, the checksum
+// written (if it was) and the CRC-32 of the old and the new image.
+std::string RepackedPackLine(std::string_view name, std::uint8_t bank, std::uint16_t address,
+                             std::int64_t oldOffset, std::int64_t newOffset, std::int64_t oldPacked,
+                             std::int64_t newPacked, std::int64_t oldLength,
+                             std::int64_t newLength);
+std::string RepackSummary(std::int64_t changed, std::int64_t freeBytes);
+std::string ChecksumWritten(std::uint16_t checksum);
+std::string ImageCrc(bool newImage, std::uint32_t crc, bool headerSkipped);
 
 }  // namespace tolvarin::texts
