@@ -238,14 +238,8 @@ std::string PngFailure(PngStatus status, int width, int height, int scale) {
 namespace tolvarin::texts {
 namespace {
 
-std::string Hex(std::int64_t value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", width, static_cast<unsigned long long>(value));
-  return text;
-}
-
 std::string Offset(std::int64_t value) {
-  return "0x" + Hex(value, 6);
+  return FileOffsetText(value);
 }
 
 // "0x1F8000–0x1FFFFF": a range by its first and last byte.
