@@ -3,7 +3,8 @@
 // calls, so both give the same bytes and the same messages.
 //
 // Exit status: 0 on success; 1 when the job fails, with the same message the window would show on
-// stderr; 2 when the command line itself is wrong, with a one-line hint on stderr.
+// stderr, or when check finds an error; 2 when the command line itself is wrong, with a one-line
+// hint on stderr.
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check.h"
 #include "app/commands.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -42,6 +44,7 @@ struct Arguments {
   std::string offset;
   std::string at;
   std::string address;
+  bool tsv = false;
 };
 
 // The options whose presence decides what a command does.
@@ -51,11 +54,13 @@ struct Given {
   CLI::App* pack = nullptr;
   CLI::App* unpack = nullptr;
   CLI::App* map = nullptr;
+  CLI::App* check = nullptr;
   CLI::Option* listOutput = nullptr;
   CLI::Option* extractList = nullptr;
   CLI::Option* extractDir = nullptr;
   CLI::Option* unpackOffset = nullptr;
   CLI::Option* unpackAt = nullptr;
+  CLI::Option* checkList = nullptr;
 };
 
 CLI::Validator CountValidator() {
@@ -134,9 +139,20 @@ Given DefineCommands(CLI::App& app, Arguments& args) {
       ->type_name("BANK:ADDR")
       ->required()
       ->check(SnesAddressValidator());
+  given.check = app.add_subcommand(
+      "check", "Check every listed line and pack without writing anything; exit 1 on an error");
+  AddPath(given.check, "ROM", args.rom, "The ROM image");
+  given.checkList = given.check
+                        ->add_option("-l,--list", args.list,
+                                     "The list file to check (default: the image's own table)")
+                        ->type_name("LIST");
+  given.check->add_flag("--tsv", args.tsv,
+                        "One tab-separated row per list line instead of the findings");
+
   // Set last, so that the commands do not take it over.
   app.footer(
-      "Exit status: 0 done; 1 the job failed (the message on stderr); 2 a wrong command line.\n"
+      "Exit status: 0 done; 1 the job failed (the message on stderr) or check found an error;\n"
+      "2 a wrong command line.\n"
       "LENGTH and OFFSET are decimal or 0x-prefixed hex; BANK:ADDR is e.g. C3:A2B0.\n"
       "'tolvarin COMMAND --help' describes each command.");
   return given;
@@ -208,7 +224,19 @@ void RunMap(const Arguments& args) {
   Print("\n");
 }
 
-void Run(const Arguments& args, const Given& given) {
+// The findings (or the table with --tsv) on stdout; the status says whether there was an error.
+int RunCheck(const Arguments& args, const Given& given) {
+  const RomImage image = LoadRomImage(args.rom);
+  const CheckReport report =
+      given.checkList->count() > 0
+          ? CheckPointerList(image, SplitListLines(LoadPointerList(args.list)))
+          : CheckPointerTable(image);
+  Print(args.tsv ? CheckReportTsv(report) : CheckReportText(report));
+  return report.HasError() ? kExitFailure : 0;
+}
+
+int Run(const Arguments& args, const Given& given) {
+  int status = 0;
   if (given.list->parsed()) {
     RunList(args, given);
   } else if (given.extract->parsed()) {
@@ -219,8 +247,11 @@ void Run(const Arguments& args, const Given& given) {
     RunUnpack(args, given);
   } else if (given.map->parsed()) {
     RunMap(args);
+  } else if (given.check->parsed()) {
+    status = RunCheck(args, given);
   }
   FinishOutput();
+  return status;
 }
 
 void PrintLine(std::FILE* stream, std::string_view text) {
@@ -239,7 +270,7 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
   if (chosen.empty()) {
     // Without a command CLI11 only knows that one is missing; say what was typed instead.
     const std::vector<std::string> extras = app.remaining();
-    const std::string commands = "; the commands are list, extract, pack, unpack and map";
+    const std::string commands = "; the commands are list, extract, check, pack, unpack and map";
     if (extras.empty()) {
       what = "no command given" + commands;
     } else if (extras.front() == "--") {
@@ -272,14 +303,13 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    Run(args, given);
+    return Run(args, given);
   } catch (const std::exception& e) {
     // tolvarin::Error carries the window's message; anything else (out of memory) still ends
     // the run with its text rather than an abort.
     PrintLine(stderr, e.what());
     return kExitFailure;
   }
-  return 0;
 }
 
 }  // namespace
