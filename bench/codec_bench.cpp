@@ -67,7 +67,7 @@ std::vector<Bytes> MakeInputs(Content content, std::size_t size) {
   return inputs;
 }
 
-void Decode(benchmark::State& state, CodecPath path, Content content, std::size_t size) {
+void Decode(benchmark::State& state, const CodecPath& path, Content content, std::size_t size) {
   const std::vector<Bytes> inputs = MakeInputs(content, size);
   std::vector<Bytes> packs;
   std::size_t packedSize = 0;
@@ -78,8 +78,7 @@ void Decode(benchmark::State& state, CodecPath path, Content content, std::size_
   Bytes out;
   std::size_t turn = 0;
   for (auto _ : state) {
-    const DecodeStatus status = pack_internal::TryDecodePackWith(
-        path, packs[turn], 0, static_cast<std::int32_t>(size), out);
+    const DecodeStatus status = path.decode(packs[turn], 0, static_cast<std::int32_t>(size), out);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
@@ -94,12 +93,12 @@ void Decode(benchmark::State& state, CodecPath path, Content content, std::size_
       static_cast<double>(packedSize) / static_cast<double>(size * inputs.size());
 }
 
-void Encode(benchmark::State& state, CodecPath path, Content content, std::size_t size) {
+void Encode(benchmark::State& state, const CodecPath& path, Content content, std::size_t size) {
   const std::vector<Bytes> inputs = MakeInputs(content, size);
   Bytes packed;
   std::size_t turn = 0;
   for (auto _ : state) {
-    packed = pack_internal::EncodePackWith(path, inputs[turn]);
+    packed = path.encode(inputs[turn]);
     benchmark::DoNotOptimize(packed.data());
     benchmark::ClobberMemory();
     turn = turn + 1 == inputs.size() ? 0 : turn + 1;
@@ -113,18 +112,18 @@ void Encode(benchmark::State& state, CodecPath path, Content content, std::size_
 
 // "Decode/sparse/64KiB/ssse3": direction, content, size, path. The ratio table groups runs by
 // everything before the path.
-std::string Name(const char* direction, Content content, std::size_t size, CodecPath path) {
+std::string Name(const char* direction, Content content, std::size_t size, const CodecPath& path) {
   const std::string sizeName =
       size >= (1u << 20) ? std::to_string(size >> 20) + "MiB" : std::to_string(size >> 10) + "KiB";
   return std::string(direction) + "/" + ContentName(content) + "/" + sizeName + "/" +
-         std::string(pack_internal::CodecPathName(path));
+         std::string(path.name);
 }
 
 void RegisterAll() {
   for (const char* direction : {"Decode", "Encode"}) {
     for (Content content : {Content::kSparse, Content::kRandom, Content::kConstant}) {
       for (std::size_t size : {std::size_t{64} << 10, std::size_t{4} << 20}) {
-        for (CodecPath path : pack_internal::AvailableCodecPaths()) {
+        for (const CodecPath& path : pack_internal::AvailableCodecPaths()) {
           const std::string name = Name(direction, content, size, path);
           if (direction[0] == 'D') {
             benchmark::RegisterBenchmark(name.c_str(), Decode, path, content, size);
@@ -157,7 +156,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    const std::string best(pack_internal::CodecPathName(pack_internal::BestCodecPath()));
+    const std::string best(pack_internal::BestCodecPath().name);
     std::printf(
         "\nSpeed as a multiple of the plain reference (same run; '%s' is what the program "
         "uses):\n",

@@ -1,27 +1,32 @@
+// Which path runs: the table of paths and the public entry points that dispatch through it.
 #include "pack/codec_paths.h"
 
-namespace tolvarin::pack_internal {
+#include <cstdio>
+#include <string>
+
+#include "base/error.h"
+
+namespace tolvarin {
+namespace pack_internal {
+
+// Defined by fast_loops.h in each fast_*.cpp, where the target can be built.
+DecodeStatus TryDecodePackScalar(std::span<const std::uint8_t> image, std::int32_t offset,
+                                 std::int32_t length, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> EncodePackScalar(std::span<const std::uint8_t> data);
+DecodeStatus TryDecodePackSsse3(std::span<const std::uint8_t> image, std::int32_t offset,
+                                std::int32_t length, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> EncodePackSsse3(std::span<const std::uint8_t> data);
+DecodeStatus TryDecodePackNeon(std::span<const std::uint8_t> image, std::int32_t offset,
+                               std::int32_t length, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> EncodePackNeon(std::span<const std::uint8_t> data);
+
 namespace {
 
-constexpr CodecTables MakeCodecTables() {
-  CodecTables tables{};
-  for (int flags = 0; flags < 256; ++flags) {
-    int literals = 0;
-    for (int k = 0; k < 8; ++k) {
-      if ((flags >> (7 - k)) & 1) {
-        tables.groupIndex[flags][k] = static_cast<std::uint8_t>(2 + literals);
-        tables.literalPositions[flags][literals] = static_cast<std::uint8_t>(k);
-        ++literals;
-      } else {
-        tables.groupIndex[flags][k] = 1;
-      }
-    }
-    tables.groupSize[flags] = static_cast<std::uint8_t>(2 + literals);
-  }
-  return tables;
+bool Always() {
+  return true;
 }
 
-bool HasSsse3() {
+[[maybe_unused]] bool HasSsse3() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
@@ -30,93 +35,87 @@ bool HasSsse3() {
 #endif
 }
 
-CodecPath FindBestCodecPath() {
-#if defined(__aarch64__)
-  return CodecPath::kNeon;
-#else
-  return HasSsse3() ? CodecPath::kSsse3 : CodecPath::kScalar;
+constexpr CodecPath kPaths[] = {
+    {"plain", &TryDecodePackPlain, &EncodePackPlain, &Always},
+    {"scalar", &TryDecodePackScalar, &EncodePackScalar, &Always},
+#if defined(__x86_64__)
+    {"ssse3", &TryDecodePackSsse3, &EncodePackSsse3, &HasSsse3},
 #endif
-}
+#if defined(__aarch64__)
+    {"neon", &TryDecodePackNeon, &EncodePackNeon, &Always},  // every ARM64 CPU has NEON
+#endif
+};
 
 }  // namespace
 
-constinit const CodecTables kCodecTables = MakeCodecTables();
-
-std::string_view CodecPathName(CodecPath path) {
-  switch (path) {
-    case CodecPath::kPlain:
-      return "plain";
-    case CodecPath::kScalar:
-      return "scalar";
-    case CodecPath::kSsse3:
-      return "ssse3";
-    case CodecPath::kNeon:
-      return "neon";
-  }
-  return "?";
+std::span<const CodecPath> CodecPaths() {
+  return kPaths;
 }
 
 std::vector<CodecPath> AvailableCodecPaths() {
-  std::vector<CodecPath> paths = {CodecPath::kPlain, CodecPath::kScalar};
-#if defined(__aarch64__)
-  paths.push_back(CodecPath::kNeon);
-#endif
-  if (HasSsse3()) {
-    paths.push_back(CodecPath::kSsse3);
+  std::vector<CodecPath> paths;
+  for (const CodecPath& path : kPaths) {
+    if (path.runsHere()) {
+      paths.push_back(path);
+    }
   }
   return paths;
 }
 
-CodecPath BestCodecPath() {
+const CodecPath& BestCodecPath() {
   // The CPU does not change while the program runs: ask once.
-  static const CodecPath best = FindBestCodecPath();
+  static const CodecPath& best = []() -> const CodecPath& {
+    const CodecPath* found = &kPaths[0];
+    for (const CodecPath& path : kPaths) {
+      found = path.runsHere() ? &path : found;
+    }
+    return *found;
+  }();
   return best;
 }
 
-DecodeStatus TryDecodePackWith(CodecPath path, std::span<const std::uint8_t> image,
-                               std::int32_t offset, std::int32_t length,
-                               std::vector<std::uint8_t>& out) {
-  switch (path) {
-    case CodecPath::kPlain:
-      break;
-    case CodecPath::kScalar:
-      return TryDecodePackScalar(image, offset, length, out);
-    case CodecPath::kSsse3:
-#if defined(__x86_64__)
-      return TryDecodePackSsse3(image, offset, length, out);
-#else
-      break;
-#endif
-    case CodecPath::kNeon:
-#if defined(__aarch64__)
-      return TryDecodePackNeon(image, offset, length, out);
-#else
-      break;
-#endif
-  }
-  return TryDecodePackPlain(image, offset, length, out);
+}  // namespace pack_internal
+
+DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                           std::int32_t length, std::vector<std::uint8_t>& out) {
+  return pack_internal::BestCodecPath().decode(image, offset, length, out);
 }
 
-std::vector<std::uint8_t> EncodePackWith(CodecPath path, std::span<const std::uint8_t> data) {
-  switch (path) {
-    case CodecPath::kPlain:
-      break;
-    case CodecPath::kScalar:
-      return EncodePackScalar(data);
-    case CodecPath::kSsse3:
-#if defined(__x86_64__)
-      return EncodePackSsse3(data);
-#else
-      break;
-#endif
-    case CodecPath::kNeon:
-#if defined(__aarch64__)
-      return EncodePackNeon(data);
-#else
-      break;
-#endif
-  }
-  return EncodePackPlain(data);
+std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data) {
+  return pack_internal::BestCodecPath().encode(data);
 }
 
-}  // namespace tolvarin::pack_internal
+namespace {
+
+// " (смещение 0x21A2B0, длина 0x0800, размер файла 0x400000)."
+std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) {
+  char text[96];
+  std::snprintf(text, sizeof text, " (смещение %s0x%X, длина 0x%04X, размер файла 0x%zX).",
+                offset < 0 ? "-" : "",
+                offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset),
+                static_cast<unsigned>(length), size);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                                     std::int32_t length) {
+  std::vector<std::uint8_t> out;
+  switch (TryDecodePack(image, offset, length, out)) {
+    case DecodeStatus::kOk:
+      return out;
+    case DecodeStatus::kNegativeLength:
+      throw RangeError(std::string(msg::kRangeCheck));
+    case DecodeStatus::kOffsetOutsideImage:
+      throw DataError("Пакет начинается вне файла" + Figures(image.size(), offset, length));
+    case DecodeStatus::kLengthTooLong:
+      throw DataError("Пакет такой длины не поместится в остаток файла" +
+                      Figures(image.size(), offset, length));
+    case DecodeStatus::kRunsPastEnd:
+      throw DataError("Пакет выходит за конец файла" + Figures(image.size(), offset, length));
+  }
+  throw DataError("Пакет не распакован.");
+}
+
+}  // namespace tolvarin

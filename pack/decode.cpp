@@ -1,21 +1,11 @@
+// The plain reference decoder: the format followed literally, a byte and a branch at a time. The
+// fast paths start with its request check and end with its careful loop.
 #include <cstdint>
-#include <cstdio>
 
-#include "base/error.h"
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 #include "pack/pack.h"
 
 namespace tolvarin {
-
-std::string IntToBin(int value) {
-  std::string digits;
-  while (value >= 1) {
-    digits.insert(digits.begin(), (value % 2) != 0 ? '1' : '0');
-    value /= 2;
-  }
-  digits.insert(0, "00000000");
-  return digits.substr(digits.size() - 8);
-}
 
 namespace pack_internal {
 
@@ -34,17 +24,6 @@ DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std:
     return DecodeStatus::kLengthTooLong;
   }
   return DecodeStatus::kOk;
-}
-
-bool BeginDecode(std::size_t imageSize, std::int32_t offset, std::int32_t length,
-                 std::vector<std::uint8_t>& out, DecodeStatus& status) {
-  status = CheckDecodeRequest(imageSize, offset, length);
-  if (status != DecodeStatus::kOk || length == 0) {
-    out.clear();
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(length));
-  return true;
 }
 
 DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
@@ -86,45 +65,6 @@ DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_
   }
   out.resize(static_cast<std::size_t>(length));
   return pack_internal::DecodeGroupsCarefully(image, static_cast<std::size_t>(offset), 0, out);
-}
-
-DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                           std::int32_t length, std::vector<std::uint8_t>& out) {
-  return pack_internal::TryDecodePackWith(pack_internal::BestCodecPath(), image, offset, length,
-                                          out);
-}
-
-namespace {
-
-// " (смещение 0x21A2B0, длина 0x0800, размер файла 0x400000)."
-std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) {
-  char text[96];
-  std::snprintf(text, sizeof text, " (смещение %s0x%X, длина 0x%04X, размер файла 0x%zX).",
-                offset < 0 ? "-" : "",
-                offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset),
-                static_cast<unsigned>(length), size);
-  return text;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                                     std::int32_t length) {
-  std::vector<std::uint8_t> out;
-  switch (TryDecodePack(image, offset, length, out)) {
-    case DecodeStatus::kOk:
-      return out;
-    case DecodeStatus::kNegativeLength:
-      throw RangeError(std::string(msg::kRangeCheck));
-    case DecodeStatus::kOffsetOutsideImage:
-      throw DataError("Пакет начинается вне файла" + Figures(image.size(), offset, length));
-    case DecodeStatus::kLengthTooLong:
-      throw DataError("Пакет такой длины не поместится в остаток файла" +
-                      Figures(image.size(), offset, length));
-    case DecodeStatus::kRunsPastEnd:
-      throw DataError("Пакет выходит за конец файла" + Figures(image.size(), offset, length));
-  }
-  throw DataError("Пакет не распакован.");
 }
 
 }  // namespace tolvarin

@@ -1,8 +1,10 @@
+// The plain reference encoder, the format's rules followed literally; the fast paths code a
+// short last group with its group coder.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 #include "pack/pack.h"
 
 namespace tolvarin {
@@ -60,10 +62,6 @@ std::vector<std::uint8_t> EncodePackPlain(std::span<const std::uint8_t> data) {
     pack_internal::AppendGroupPlain(data.data() + start, count, out);
   }
   return out;
-}
-
-std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data) {
-  return pack_internal::EncodePackWith(pack_internal::BestCodecPath(), data);
 }
 
 }  // namespace tolvarin

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 #include "pack/pack.h"
 
 namespace tolvarin {

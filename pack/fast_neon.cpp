@@ -4,11 +4,9 @@
 
 #include <arm_neon.h>
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 
 namespace tolvarin::pack_internal {
 namespace {
@@ -18,8 +16,8 @@ alignas(8) constexpr std::uint8_t kPositionBit[8] = {0x80, 0x40, 0x20, 0x10,
                                                      0x08, 0x04, 0x02, 0x01};
 
 // Codes one group of eight bytes at dst and returns its size. The 8-byte literal store may run
-// one byte past the group's own end, into room the caller keeps.
-inline std::size_t CodeGroup(std::uint8_t* dst, const std::uint8_t* group) {
+// past the group's own end, into room the caller keeps.
+inline std::size_t EncodeStep(std::uint8_t* dst, const std::uint8_t* group) {
   const uint8x8_t bytes = vld1_u8(group);
   // Per lane, how many of the other seven bytes equal it (0 to 7), as 0 - (sum of -1 masks).
   uint8x8_t counts = vdup_n_u8(0);
@@ -43,71 +41,24 @@ inline std::size_t CodeGroup(std::uint8_t* dst, const std::uint8_t* group) {
   return kCodecTables.groupSize[flags];
 }
 
+// The other steps fast_loops.h builds its loops from (EncodeStep is above).
+
+inline void GatherGroup(std::uint8_t* dst, const std::uint8_t* group, const std::uint8_t* index) {
+  vst1_u8(dst, vqtbl1_u8(vld1q_u8(group), vld1_u8(index)));
+}
+
+inline unsigned CountLiterals(unsigned flags) {
+  return kCodecTables.groupSize[flags] - 2u;
+}
+
+constexpr std::size_t kEncodeStep = 8;
+
 }  // namespace
 
-DecodeStatus TryDecodePackNeon(std::span<const std::uint8_t> image, std::int32_t offset,
-                               std::int32_t length, std::vector<std::uint8_t>& out) {
-  if (DecodeStatus status; !BeginDecode(image.size(), offset, length, out, status)) {
-    return status;
-  }
-  const std::uint8_t* const base = image.data();
-  std::uint8_t* const dst = out.data();
-  const std::size_t fullGroupsEnd = out.size() & ~std::size_t{7};
-  std::size_t p = static_cast<std::size_t>(offset);
-  std::size_t i = 0;
-  // In bounds: p + 16 <= image.size() before each 16-byte load at p, and a group (at most 10
-  // bytes) lies inside those 16, as does the 8-byte word at p + 2; i + 8 <= out.size() keeps the
-  // 8-byte store inside `out`. Each group handled here is one the plain decoder reads whole, so
-  // stopping at either limit and going on carefully gives the same bytes and status.
-  //
-  // Speed is bound by the chain from one flag byte to the next. As on x86-64, the 8 bytes after
-  // the fill are loaded as soon as p is known and the next flag is shifted out of them, so that
-  // load overlaps the previous step; only a group with 8 literals puts the next flag past them.
-  if (image.size() >= 16 && i < fullGroupsEnd && p <= image.size() - 16) {
-    const std::size_t lastLoad = image.size() - 16;
-    unsigned flags = base[p];
-    while (true) {
-      std::uint64_t following;
-      std::memcpy(&following, base + p + 2, sizeof following);
-      if constexpr (std::endian::native == std::endian::big) {
-        following = __builtin_bswap64(following);
-      }
-      const uint8x16_t group = vld1q_u8(base + p);
-      // groupIndex picks the fill byte (lane 1) or the literal (lane 2 + r) for each position.
-      const uint8x16_t index = vld1q_u8(kCodecTables.groupIndex[flags]);
-      vst1_u8(dst + i, vget_low_u8(vqtbl1q_u8(group, index)));
-      i += 8;
-      const unsigned literals = kCodecTables.groupSize[flags] - 2u;
-      p += 2 + literals;
-      if (i >= fullGroupsEnd || p > lastLoad) {
-        break;
-      }
-      if (__builtin_expect(literals == 8, 0)) {
-        flags = base[p];
-      } else {
-        flags = static_cast<unsigned>(following >> (8 * literals)) & 0xFF;
-      }
-    }
-  }
-  return DecodeGroupsCarefully(image, p, i, out);
-}
-
-std::vector<std::uint8_t> EncodePackNeon(std::span<const std::uint8_t> data) {
-  // Sized for the worst case (9 bytes a group) and cut back at the end, with one byte of room for
-  // the last group's literal store.
-  std::vector<std::uint8_t> out(MaxPackedSize(data.size()) + 1);
-  std::uint8_t* dst = out.data();
-  std::size_t start = 0;
-  // In bounds: start + 8 <= size for each 8-byte load.
-  for (; start + 8 <= data.size(); start += 8) {
-    dst += CodeGroup(dst, data.data() + start);
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-  if (start < data.size()) {
-    AppendGroupPlain(data.data() + start, data.size() - start, out);
-  }
-  return out;
-}
+#define TOLVARIN_TARGET
+#define TOLVARIN_FAST_DECODER TryDecodePackNeon
+#define TOLVARIN_FAST_ENCODER EncodePackNeon
+#include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 
 namespace tolvarin::pack_internal {
 namespace {
@@ -16,16 +15,6 @@ constexpr std::uint64_t kHigh = 0x8080808080808080;
 // Multiplying the 0/1 bytes of a word by this gathers byte k's bit into bit 63 - k: each byte
 // lands on its own bit of the top byte and no two partial products meet, so nothing carries.
 constexpr std::uint64_t kGatherBits = 0x8040201008040201;
-
-// The eight bytes at `bytes` as a word with bytes[0] in the low byte, on any byte order.
-std::uint64_t LoadWord(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = __builtin_bswap64(word);
-  }
-  return word;
-}
 
 // 0x80 in every byte of `word` that is not zero, 0 elsewhere. Exact: adding 0x7F to the low seven
 // bits never carries out of a byte.
@@ -60,61 +49,39 @@ GroupCode CodeGroup(std::uint64_t word) {
   return {static_cast<std::uint8_t>((literals * kGatherBits) >> 56), fill};
 }
 
+// The steps fast_loops.h builds its loops from.
+
+inline void GatherGroup(std::uint8_t* dst, const std::uint8_t* group, const std::uint8_t* index) {
+  for (int k = 0; k < 8; ++k) {
+    dst[k] = group[index[k]];
+  }
+}
+
+inline unsigned CountLiterals(unsigned flags) {
+  return kCodecTables.groupSize[flags] - 2u;
+}
+
+constexpr std::size_t kEncodeStep = 8;
+
+// Stores every byte of the group before knowing whether it is kept, so it may write one byte
+// past the group's own end.
+inline std::size_t EncodeStep(std::uint8_t* dst, const std::uint8_t* group) {
+  const GroupCode code = CodeGroup(LoadWord(group));
+  dst[0] = code.flags;
+  dst[1] = code.fill;
+  std::size_t q = 2;
+  for (int k = 0; k < 8; ++k) {
+    dst[q] = group[k];
+    q += (code.flags >> (7 - k)) & 1;
+  }
+  return q;
+}
+
 }  // namespace
 
-DecodeStatus TryDecodePackScalar(std::span<const std::uint8_t> image, std::int32_t offset,
-                                 std::int32_t length, std::vector<std::uint8_t>& out) {
-  if (DecodeStatus status; !BeginDecode(image.size(), offset, length, out, status)) {
-    return status;
-  }
-  const std::uint8_t* const base = image.data();
-  std::uint8_t* const dst = out.data();
-  const std::size_t fullGroupsEnd = out.size() & ~std::size_t{7};
-  std::size_t p = static_cast<std::size_t>(offset);
-  std::size_t i = 0;
-  // In bounds: a group takes at most 10 bytes and every index of groupIndex is below its group's
-  // size, so p + 10 <= image.size() keeps all its reads inside the image; i + 8 <= out.size()
-  // keeps the writes inside `out`. Such a group is one the plain decoder reads whole, so stopping
-  // here and going on carefully gives the same bytes and status.
-  if (image.size() >= 10) {
-    const std::size_t lastStart = image.size() - 10;
-    while (i < fullGroupsEnd && p <= lastStart) {
-      const std::uint8_t* group = base + p;
-      const std::uint8_t* index = kCodecTables.groupIndex[group[0]];
-      for (int k = 0; k < 8; ++k) {
-        dst[i + k] = group[index[k]];
-      }
-      p += kCodecTables.groupSize[group[0]];
-      i += 8;
-    }
-  }
-  return DecodeGroupsCarefully(image, p, i, out);
-}
-
-std::vector<std::uint8_t> EncodePackScalar(std::span<const std::uint8_t> data) {
-  // Sized for the worst case and cut back at the end; the literal loop below stores every byte of
-  // a group before knowing whether it is kept, so one group may write one byte past its own end.
-  std::vector<std::uint8_t> out(MaxPackedSize(data.size()) + 1);
-  std::uint8_t* dst = out.data();
-  const std::size_t fullGroupsEnd = data.size() & ~std::size_t{7};
-  std::size_t start = 0;
-  for (; start < fullGroupsEnd; start += 8) {
-    const std::uint8_t* group = data.data() + start;
-    const GroupCode code = CodeGroup(LoadWord(group));
-    dst[0] = code.flags;
-    dst[1] = code.fill;
-    std::size_t q = 2;
-    for (int k = 0; k < 8; ++k) {
-      dst[q] = group[k];
-      q += (code.flags >> (7 - k)) & 1;
-    }
-    dst += q;
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-  if (start < data.size()) {
-    AppendGroupPlain(data.data() + start, data.size() - start, out);
-  }
-  return out;
-}
+#define TOLVARIN_TARGET
+#define TOLVARIN_FAST_DECODER TryDecodePackScalar
+#define TOLVARIN_FAST_ENCODER EncodePackScalar
+#include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal

@@ -6,9 +6,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
-
-#include "pack/codec_paths.h"
+#include "pack/codec_internal.h"
 
 #define TOLVARIN_SSSE3 __attribute__((target("ssse3,popcnt")))
 
@@ -51,9 +49,9 @@ TOLVARIN_SSSE3 inline std::size_t StoreGroup(std::uint8_t* dst, __m128i bytes, u
   return 2 + static_cast<std::size_t>(_mm_popcnt_u32(flags));
 }
 
-// Codes the two groups in the halves of `bytes` and writes them at dst; returns the bytes written.
-// With `groups` == 1 only the low half is written.
-TOLVARIN_SSSE3 inline std::size_t CodeGroups(std::uint8_t* dst, __m128i bytes, int groups) {
+// Codes the two groups in the 16 bytes at src and writes them at dst; returns the bytes written.
+TOLVARIN_SSSE3 inline std::size_t EncodeStep(std::uint8_t* dst, const std::uint8_t* src) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
   // Per lane, how many of the other seven bytes of its half equal it (0 to 7).
   __m128i counts = _mm_setzero_si128();
   for (int r = 1; r < 8; ++r) {
@@ -75,84 +73,32 @@ TOLVARIN_SSSE3 inline std::size_t CodeGroups(std::uint8_t* dst, __m128i bytes, i
   const unsigned flagBits = ~static_cast<unsigned>(_mm_movemask_epi8(same));
   const auto fills = static_cast<unsigned>(_mm_extract_epi16(fill, 0)) |
                      (static_cast<unsigned>(_mm_extract_epi16(fill, 4)) << 16);
-  std::size_t size = StoreGroup(dst, bytes, flagBits & 0xFF, fills & 0xFF);
-  if (groups == 2) {
-    size += StoreGroup(dst + size, _mm_srli_si128(bytes, 8), (flagBits >> 8) & 0xFF,
-                       (fills >> 16) & 0xFF);
-  }
-  return size;
+  const std::size_t size = StoreGroup(dst, bytes, flagBits & 0xFF, fills & 0xFF);
+  return size + StoreGroup(dst + size, _mm_srli_si128(bytes, 8), (flagBits >> 8) & 0xFF,
+                           (fills >> 16) & 0xFF);
 }
+
+// The other steps fast_loops.h builds its loops from (EncodeStep is above).
+
+TOLVARIN_SSSE3 inline void GatherGroup(std::uint8_t* dst, const std::uint8_t* group,
+                                       const std::uint8_t* index) {
+  const __m128i bytes =
+      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(group)), Load(index));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), bytes);
+}
+
+TOLVARIN_SSSE3 inline unsigned CountLiterals(unsigned flags) {
+  return static_cast<unsigned>(_mm_popcnt_u32(flags));
+}
+
+constexpr std::size_t kEncodeStep = 16;
 
 }  // namespace
 
-TOLVARIN_SSSE3 DecodeStatus TryDecodePackSsse3(std::span<const std::uint8_t> image,
-                                               std::int32_t offset, std::int32_t length,
-                                               std::vector<std::uint8_t>& out) {
-  if (DecodeStatus status; !BeginDecode(image.size(), offset, length, out, status)) {
-    return status;
-  }
-  const std::uint8_t* const base = image.data();
-  std::uint8_t* const dst = out.data();
-  const std::size_t fullGroupsEnd = out.size() & ~std::size_t{7};
-  std::size_t p = static_cast<std::size_t>(offset);
-  std::size_t i = 0;
-  // In bounds: p + 16 <= image.size() before each 16-byte load at p, and a group (at most 10
-  // bytes) lies inside those 16, as does the 8-byte word at p + 2; i + 8 <= out.size() keeps the
-  // 8-byte store inside `out`. Each group handled here is one the plain decoder reads whole, so
-  // stopping at either limit and going on carefully gives the same bytes and status.
-  //
-  // Speed is bound by the chain from one flag byte to the next. Loading the next flag at its
-  // address would put a whole load after each popcount; instead the 8 bytes after the fill are
-  // loaded as soon as p is known, and the next flag is shifted out of them once the popcount is
-  // known, so that load overlaps the previous step. Only a group with 8 literals puts the next
-  // flag past that word; it is loaded directly.
-  if (image.size() >= 16 && i < fullGroupsEnd && p <= image.size() - 16) {
-    const std::size_t lastLoad = image.size() - 16;
-    unsigned flags = base[p];
-    while (true) {
-      std::uint64_t following;
-      std::memcpy(&following, base + p + 2, sizeof following);  // x86-64 is little-endian
-      const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + p));
-      // groupIndex picks the fill byte (lane 1) or the literal (lane 2 + r) for each position.
-      const __m128i bytes = _mm_shuffle_epi8(group, Load(kCodecTables.groupIndex[flags]));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), bytes);
-      i += 8;
-      const auto literals = static_cast<unsigned>(_mm_popcnt_u32(flags));
-      p += 2 + literals;
-      if (i >= fullGroupsEnd || p > lastLoad) {
-        break;
-      }
-      if (__builtin_expect(literals == 8, 0)) {
-        flags = base[p];
-      } else {
-        flags = static_cast<unsigned>(following >> (8 * literals)) & 0xFF;
-      }
-    }
-  }
-  return DecodeGroupsCarefully(image, p, i, out);
-}
-
-TOLVARIN_SSSE3 std::vector<std::uint8_t> EncodePackSsse3(std::span<const std::uint8_t> data) {
-  // Sized for the worst case (9 bytes a group) and cut back at the end; StoreGroup's 8-byte
-  // literal store may reach one byte past the last group, so keep that byte too.
-  std::vector<std::uint8_t> out(MaxPackedSize(data.size()) + 1);
-  std::uint8_t* dst = out.data();
-  const std::uint8_t* const src = data.data();
-  std::size_t start = 0;
-  // In bounds: start + 16 <= size for the 16-byte load, start + 8 <= size for the 8-byte one.
-  for (; start + 16 <= data.size(); start += 16) {
-    dst += CodeGroups(dst, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + start)), 2);
-  }
-  if (start + 8 <= data.size()) {
-    dst += CodeGroups(dst, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + start)), 1);
-    start += 8;
-  }
-  out.resize(static_cast<std::size_t>(dst - out.data()));
-  if (start < data.size()) {
-    AppendGroupPlain(src + start, data.size() - start, out);
-  }
-  return out;
-}
+#define TOLVARIN_TARGET TOLVARIN_SSSE3
+#define TOLVARIN_FAST_DECODER TryDecodePackSsse3
+#define TOLVARIN_FAST_ENCODER EncodePackSsse3
+#include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal
 

@@ -70,9 +70,6 @@ std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::i
 // read. Decoding the result with data.size() as the length gives `data` back.
 std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data);
 
-// The eight binary digits of a byte value, most significant first: 0x22 -> "00100010".
-std::string IntToBin(int value);
-
 // The value of a text of binary digits, first character most significant; any character other
 // than '1' counts as 0.
 int BinToInt(std::string_view text);

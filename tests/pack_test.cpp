@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "base/error.h"
 #include "pack/pack.h"
@@ -9,6 +10,18 @@ namespace tolvarin {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The eight binary digits of a byte value, most significant first: 0x22 -> "00100010". The
+// inverse of BinToInt, which the plain encoder builds its flag bytes with.
+std::string IntToBin(int value) {
+  std::string digits;
+  while (value >= 1) {
+    digits.insert(digits.begin(), (value % 2) != 0 ? '1' : '0');
+    value /= 2;
+  }
+  digits.insert(0, "00000000");
+  return digits.substr(digits.size() - 8);
+}
 
 Bytes Decode(const Bytes& image, std::int32_t offset, std::int32_t length) {
   return DecodePack(image, offset, length);

@@ -13,7 +13,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-arm64-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I"$root" -I"$gtest/include")
-sources=(pack/decode.cpp pack/encode.cpp pack/codec_paths.cpp pack/fast_scalar.cpp
+sources=(pack/decode.cpp pack/encode.cpp pack/extent.cpp pack/codec_paths.cpp pack/fast_scalar.cpp
          pack/fast_ssse3.cpp pack/fast_neon.cpp base/error.cpp tests/pack_fast/pack_fast_test.cpp)
 pids=()
 for source in "${sources[@]}"; do

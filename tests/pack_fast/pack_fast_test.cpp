@@ -18,7 +18,6 @@ namespace tolvarin {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pack_internal::CodecPath;
 
 // The paths under test: every fast path this CPU runs, and the public entry points, which must
 // pick one of them.
@@ -35,26 +34,9 @@ void PrintTo(const PathUnderTest& path, std::ostream* out) {
 
 std::vector<PathUnderTest> PathsUnderTest() {
   std::vector<PathUnderTest> paths = {{"public", &TryDecodePack, &EncodePack}};
-  for (CodecPath path : pack_internal::AvailableCodecPaths()) {
-    switch (path) {
-      case CodecPath::kPlain:
-        break;
-      case CodecPath::kScalar:
-        paths.push_back(
-            {"scalar", &pack_internal::TryDecodePackScalar, &pack_internal::EncodePackScalar});
-        break;
-      case CodecPath::kSsse3:
-#if defined(__x86_64__)
-        paths.push_back(
-            {"ssse3", &pack_internal::TryDecodePackSsse3, &pack_internal::EncodePackSsse3});
-#endif
-        break;
-      case CodecPath::kNeon:
-#if defined(__aarch64__)
-        paths.push_back(
-            {"neon", &pack_internal::TryDecodePackNeon, &pack_internal::EncodePackNeon});
-#endif
-        break;
+  for (const pack_internal::CodecPath& path : pack_internal::AvailableCodecPaths()) {
+    if (path.name != "plain") {
+      paths.push_back({std::string(path.name), path.decode, path.encode});
     }
   }
   return paths;
@@ -255,10 +237,14 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, PackFastPath, ::testing::ValuesIn(PathsUnderT
 TEST(PackFastPath, TheBestPathIsAvailableAndFast) {
   // The public functions must never fall back to the plain loop on a CPU that has a fast path.
   const auto paths = pack_internal::AvailableCodecPaths();
-  const CodecPath best = pack_internal::BestCodecPath();
-  EXPECT_NE(best, CodecPath::kPlain);
-  EXPECT_NE(std::find(paths.begin(), paths.end(), best), paths.end())
-      << pack_internal::CodecPathName(best);
+  const pack_internal::CodecPath& best = pack_internal::BestCodecPath();
+  EXPECT_NE(best.name, "plain");
+  EXPECT_NE(std::find_if(paths.begin(), paths.end(),
+                         [&](const pack_internal::CodecPath& path) {
+                           return path.decode == best.decode && path.encode == best.encode;
+                         }),
+            paths.end())
+      << best.name;
 }
 
 }  // namespace
