@@ -1,20 +1,18 @@
 #include "base/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 
 #include "base/error.h"
+#include "base/platform.h"
 
 namespace tolvarin {
 namespace {
+
+using platform::FileStatus;
+using platform::FileType;
 
 std::string NamedFileMessage(std::string_view what, const std::string& path, int errorNumber) {
   std::string message(what);
@@ -46,74 +44,24 @@ std::string IoErrorMessage(int errorNumber) {
   throw FileError(IoErrorMessage(errorNumber));
 }
 
-// Closes the descriptor on every way out of a scope.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-  // Closes now and reports the result; a failed close can mean lost data on some file systems.
-  int Close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-// Writes everything or returns the errno of the failure (0 on success).
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
+// Whether a write to `path` goes into the file that stands there (a device, a FIFO, a socket, or
+// whatever an open descriptor's path such as /dev/stdout leads to) rather than replacing it.
+bool WrittenInPlace(const std::string& path, const FileStatus& atPath, FileStatus& followed) {
+  switch (atPath.type) {
+    case FileType::kCharDevice:
+    case FileType::kFifo:
+    case FileType::kSocket:
+      followed = atPath;
+      return true;
+    case FileType::kSymlink:
+      if (platform::StatusOfPath(path, followed, /*followLinks=*/true) != 0) {
+        return false;  // a dangling link is replaced by the new file
       }
-      return errno;
-    }
-    if (n == 0) {
-      return EIO;
-    }
-    done += static_cast<std::size_t>(n);
+      return platform::NamesOpenDescriptor(path) || followed.type == FileType::kCharDevice ||
+             followed.type == FileType::kFifo || followed.type == FileType::kSocket;
+    default:
+      return false;
   }
-  return 0;
-}
-
-// Creates a temporary file beside `path` that no other file had, with `mode` less the umask (as
-// any new file gets). Returns its descriptor, or -1 with errno set. Extraction writes thousands of
-// files, so this takes one system call where mkstemp, reading the umask and fchmod took four.
-int CreateTemporaryBeside(const std::filesystem::path& path, mode_t mode, std::string& temp) {
-  const std::filesystem::path folder =
-      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  // The temporary name must fit the system's 255-byte limit on a name even when the target's own
-  // name nearly fills it, so only the start of the target's name goes into it.
-  const std::string name = path.filename().string().substr(0, 200);
-  const std::string stem = (folder / ("." + name + ".tmp-")).string();
-  // The process id keeps other processes' names apart and the counter this one's. They only make
-  // a clash unlikely: O_EXCL is what guarantees a name of our own, and a clash (a name left by a
-  // crashed run, or a forked child still holding its parent's id) just moves on to the next one.
-  static const long processId = static_cast<long>(::getpid());
-  static std::atomic<unsigned> counter = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "%ld-%u", processId, counter.fetch_add(1));
-    temp = stem + suffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) {
-      return fd;
-    }
-  }
-  errno = EEXIST;
-  return -1;
 }
 
 }  // namespace
@@ -121,104 +69,139 @@ int CreateTemporaryBeside(const std::filesystem::path& path, mode_t mode, std::s
 std::string FullPath(const std::string& path) {
   std::error_code ec;
   std::filesystem::path full = std::filesystem::absolute(path, ec);
-  return ec ? path : full.lexically_normal().string();
+  if (ec) {
+    return path;
+  }
+  // "/home/me/." reads as "/home/me", not "/home/me/".
+  std::string text = full.lexically_normal().string();
+  if (text.size() > 1 && text.ends_with('/')) {
+    text.pop_back();
+  }
+  return text;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; anything but a plain file is refused
-  // below, and a plain file reads the same either way.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
-    ThrowOpenFailure(path, style, errno);
+  platform::File file;
+  if (int error = platform::OpenForRead(path, file); error != 0) {
+    ThrowOpenFailure(path, style, error);
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    ThrowOpenFailure(path, style, errno);
+  FileStatus info;
+  if (int error = platform::StatusOf(file, info); error != 0) {
+    ThrowOpenFailure(path, style, error);
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (info.type == FileType::kFolder) {
     ThrowOpenFailure(path, style, EISDIR);
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (info.type != FileType::kRegular) {
     // A device, FIFO or socket has no size to read whole.
     throw FileError("Cannot open file \"" + FullPath(path) + "\". Not a regular file");
   }
-  if (info.st_size > std::numeric_limits<std::int32_t>::max()) {
-    throw DataError("Файл \"" + FullPath(path) + "\" слишком велик (" +
-                    std::to_string(info.st_size) +
+  if (info.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw DataError("Файл \"" + FullPath(path) + "\" слишком велик (" + std::to_string(info.size) +
                     " байт): программа работает только с файлами меньше 2 ГиБ.");
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.size));
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+    std::size_t got = 0;
+    if (int error = platform::ReadSome(file, bytes.data() + done, bytes.size() - done, got);
+        error != 0) {
       throw FileError(style == OpenFailureStyle::kNamedFile
-                          ? NamedFileMessage("Cannot read file", path, errno)
-                          : SystemReason(errno));
+                          ? NamedFileMessage("Cannot read file", path, error)
+                          : SystemReason(error));
     }
-    if (n == 0) {
+    if (got == 0) {
       throw FileError(std::string(msg::kReadBeyondEnd));
     }
-    done += static_cast<std::size_t>(n);
+    done += got;
   }
   return bytes;
 }
 
 void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
-  // A replaced file keeps its own permissions; a new one gets 0666 less the umask, which the
-  // system applies when the temporary file is created.
-  struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  std::string temp;
-  Fd fd(CreateTemporaryBeside(std::filesystem::path(path), 0666, temp));
-  if (fd.get() < 0) {
-    throw FileError(NamedFileMessage("Cannot create file", path, errno));
+  // What stands at the path itself: a symbolic link there is replaced by the new file, and the
+  // mode of the file it points at is never consulted.
+  FileStatus atPath;
+  const int statusError = platform::StatusOfPath(path, atPath, /*followLinks=*/false);
+  if (statusError != 0 && statusError != ENOENT) {
+    throw FileError(NamedFileMessage("Cannot create file", path, statusError));
   }
-  // From here on, any failure removes the temporary file before reporting.
-  auto fail = [&](std::string_view what, int errorNumber) {
-    ::unlink(temp.c_str());
-    throw FileError(NamedFileMessage(what, path, errorNumber));
-  };
-
-  if (replacing && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) {
-    fail("Cannot create file", errno);
-  }
-  if (int error = WriteAll(fd.get(), bytes); error != 0) {
-    fail("Cannot write file", error);
-  }
-  if (sync && ::fsync(fd.get()) != 0) {
-    fail("Cannot write file", errno);
-  }
-  if (fd.Close() != 0) {
-    fail("Cannot write file", errno);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    fail("Cannot create file", errno);
-  }
-  if (sync) {
-    // The rename itself lives in the folder: flush it too, so that after a crash the folder holds
-    // either the old file or the new one. Failing here changes nothing already done, so the
-    // result is not reported.
-    const std::filesystem::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.get() >= 0) {
-      ::fsync(folderFd.get());
+  FileStatus followed;
+  if (WrittenInPlace(path, atPath, followed)) {
+    if (int error = platform::WriteInPlace(path, bytes); error != 0) {
+      throw FileError(NamedFileMessage("Cannot write file", path, error));
     }
+    return;
+  }
+  platform::ReplaceRequest request;
+  request.sync = sync;
+  switch (atPath.type) {
+    case FileType::kFolder:
+      throw FileError(NamedFileMessage("Cannot create file", path, EISDIR));
+    case FileType::kBlockDevice:
+    case FileType::kOther:
+      // A disk is never overwritten by a pack or a list, and never replaced by a plain file.
+      throw FileError("Cannot create file \"" + FullPath(path) + "\". Not a regular file");
+    case FileType::kRegular:
+      // A rename needs only the folder's permission, but replacing a file the user may not write
+      // must fail as opening it for writing would.
+      if (int error = platform::CheckWritable(path); error != 0) {
+        throw FileError(NamedFileMessage("Cannot create file", path, error));
+      }
+      // The new file keeps the old one's permissions (never setuid, setgid or sticky: those
+      // belonged to the old contents) and, where the system allows, its owner and group.
+      request.permissions = atPath.permissions;
+      request.keepOwner = true;
+      request.owner = atPath.owner;
+      request.group = atPath.group;
+      break;
+    default:
+      break;
+  }
+  if (path.ends_with('/')) {
+    // A name ending in a slash can only be a folder's.
+    throw FileError(NamedFileMessage("Cannot create file", path, EISDIR));
+  }
+  platform::ReplaceStep step = platform::ReplaceStep::kCreate;
+  if (int error = platform::ReplaceAtomically(path, bytes, request, step); error != 0) {
+    throw FileError(NamedFileMessage(
+        step == platform::ReplaceStep::kWrite ? "Cannot write file" : "Cannot create file", path,
+        error));
   }
 }
 
+bool IsSameFile(const std::string& first, const std::string& second) {
+  FileStatus a;
+  FileStatus b;
+  return platform::StatusOfPath(first, a, /*followLinks=*/true) == 0 &&
+         platform::StatusOfPath(second, b, /*followLinks=*/true) == 0 && platform::SameFile(a, b);
+}
+
+bool WriteWouldReach(const std::string& outputPath, const std::string& inputPath) {
+  FileStatus input;
+  if (platform::StatusOfPath(inputPath, input, /*followLinks=*/true) != 0) {
+    return false;
+  }
+  FileStatus atPath;
+  if (platform::StatusOfPath(outputPath, atPath, /*followLinks=*/false) != 0) {
+    return false;
+  }
+  FileStatus followed;
+  if (WrittenInPlace(outputPath, atPath, followed)) {
+    return platform::SameFile(followed, input);
+  }
+  return platform::SameFile(atPath, input);
+}
+
 void EnsureFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) {
+  int error = platform::CreateFolder(path);
+  if (error == 0) {
     return;
   }
-  int error = errno;
-  struct stat info {};
   if (error == EEXIST) {
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    FileStatus info;
+    if (platform::StatusOfPath(path, info, /*followLinks=*/true) == 0 &&
+        info.type == FileType::kFolder) {
       return;
     }
     error = ENOTDIR;

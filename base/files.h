@@ -22,13 +22,32 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyl
 // The path made absolute (not resolved through links), as messages show it.
 std::string FullPath(const std::string& path);
 
-// Replaces the file at `path` with `bytes` atomically: the bytes go to a temporary file beside it,
-// which is then renamed over the target, so a failure at any point leaves whatever stood there
-// before untouched and no temporary file behind. A new file gets the usual permissions
-// (0666 less the umask); a replaced one keeps its own. With `sync`, the data reaches the disk
-// before the rename. Throws FileError naming the full path and the system's reason.
+// Writes `bytes` as the file at `path`.
+//
+// A regular file (or a missing path, or a symbolic link, which is replaced and not followed) is
+// replaced atomically: the bytes go to a temporary file beside it (unnamed where the system has
+// them), which takes the target's place only once complete, so a failure at any point, or SIGINT,
+// SIGTERM or SIGHUP ending the process, leaves whatever stood there before untouched and no
+// temporary file behind. A new file gets the usual permissions (0666 less the umask); a replaced
+// one keeps its permission bits (without setuid, setgid or sticky) and, where the system allows,
+// its owner. An existing file this process may not write is refused ("Permission denied"), as
+// opening it for writing would be, although its folder would allow the replacement.
+//
+// A character device, FIFO or socket (also behind a link, and whatever /dev/stdout or /dev/fd/N
+// leads to) is opened and written in place, as `cp` does. A folder fails with "Is a directory";
+// a block device is refused. With `sync`, the data reaches the disk before the rename. Throws
+// FileError naming the full path and the system's reason.
 void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
                      bool sync = true);
+
+// True when both paths name one existing file: the same device and inode, so another spelling of
+// the path, a hard link or a symbolic link to the file counts too.
+bool IsSameFile(const std::string& first, const std::string& second);
+
+// True when writing `outputPath` with WriteFileAtomic would change the existing file at
+// `inputPath`: the output is that file (by device and inode), or a device, FIFO or descriptor path
+// that leads to it. A symbolic link to the input does not count (writing replaces the link).
+bool WriteWouldReach(const std::string& outputPath, const std::string& inputPath);
 
 // Makes the folder if it does not exist (its parent must). Throws FileError naming the full path
 // and the system's reason when it cannot be made or a non-folder stands at that path.

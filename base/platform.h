@@ -1,0 +1,130 @@
+// The few operating-system calls that base/ needs, behind one small interface. Everything else in
+// the program reaches files through base/files.h; only base/files.cpp calls these, and each
+// system has one implementation file (platform_posix.cpp here).
+//
+// Failures are reported as errno-style numbers (0 means success), so that the messages built from
+// them read the same on every system: an implementation whose system has other codes maps them
+// onto the nearest errno value (ENOENT, EACCES, EISDIR, ENOSPC, ...). Paths are UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tolvarin::platform {
+
+enum class FileType {
+  kMissing,      // nothing stands at the path
+  kRegular,      // a plain file: read whole, replaced atomically
+  kFolder,       // a directory
+  kSymlink,      // only seen when links are not followed
+  kCharDevice,   // a terminal, /dev/null, ...: written in place
+  kBlockDevice,  // a disk: never written by this program
+  kFifo,         // a pipe, /dev/fd/N of a shell's >(...): written in place
+  kSocket,       // written in place
+  kOther,
+};
+
+struct FileStatus {
+  FileType type = FileType::kMissing;
+  std::uint64_t size = 0;         // in bytes; meaningful for a regular file
+  std::uint32_t permissions = 0;  // the rwx bits (0777) only: never setuid, setgid or sticky
+  // The file's identity: two paths (or handles) name the same file when both are equal. A system
+  // without inodes fills them with its own volume serial and file index.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t owner = 0;  // user and group ids; 0 where the system has none
+  std::uint32_t group = 0;
+};
+
+// True when both statuses describe one and the same existing file (hard links and other spellings
+// of a path included).
+bool SameFile(const FileStatus& a, const FileStatus& b);
+
+// An open file. Owns its native handle and closes it when it goes.
+class File {
+ public:
+  File() = default;
+  explicit File(std::intptr_t handle) : handle_(handle) {}
+  File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const { return handle_ != kNone; }
+  std::intptr_t handle() const { return handle_; }
+  // Closes now and reports the result (0 or an error number): a failed close can mean lost data.
+  int Close();
+
+  static constexpr std::intptr_t kNone = -1;
+
+ private:
+  std::intptr_t handle_ = kNone;
+};
+
+// Opens an existing file for reading. Opening never waits (a FIFO without a writer opens at once;
+// the caller refuses what is not a regular file).
+int OpenForRead(const std::string& path, File& file);
+
+// The status of an open file.
+int StatusOf(const File& file, FileStatus& status);
+
+// The status of whatever stands at `path`; with `followLinks` false a symbolic link is reported as
+// kSymlink rather than as its target. A missing path gives ENOENT and type kMissing.
+int StatusOfPath(const std::string& path, FileStatus& status, bool followLinks);
+
+// Reads up to `size` bytes into `buffer`; `got` is 0 at the end of the file. Interrupted reads are
+// retried.
+int ReadSome(const File& file, void* buffer, std::size_t size, std::size_t& got);
+
+// Makes one folder (its parent must exist). EEXIST when anything already stands at the path.
+int CreateFolder(const std::string& path);
+
+// Removes a file (not a folder).
+int Remove(const std::string& path);
+
+// 0 when this process may open the existing file at `path` for writing, else the error opening it
+// would give (EACCES, EROFS, ...). Nothing is opened. The super-user passes as the system lets it.
+int CheckWritable(const std::string& path);
+
+// True when `path` names one of this process's open descriptors rather than a file of its own
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N): such a path is written in place whatever it leads to,
+// as a shell's redirection is, and never replaced.
+bool NamesOpenDescriptor(const std::string& path);
+
+// Writes `bytes` into an existing file that is not a regular one (a character device, FIFO or
+// socket, or whatever an open descriptor's path leads to) the way `cp` does: open it for writing
+// (truncating what can be truncated), write everything, close. Nothing is created, renamed or
+// removed; a FIFO waits for its reader as with any writer.
+int WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Which part of an atomic replace failed, for the message.
+enum class ReplaceStep { kCreate, kWrite };
+
+struct ReplaceRequest {
+  // The permissions the new file gets. kNewFilePermissions asks for the system's default for a
+  // new file (0666 less the umask).
+  std::uint32_t permissions = kNewFilePermissions;
+  // When set, the new file is given this owner and group where the system allows it (the file it
+  // replaces had them). If the group cannot be kept, the group's permission bits are narrowed to
+  // the others' ones, so no one gains access by the change.
+  bool keepOwner = false;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  // Flush the data, and then the folder's entry, to the disk before returning.
+  bool sync = true;
+
+  static constexpr std::uint32_t kNewFilePermissions = 0xFFFFFFFFu;
+};
+
+// Replaces the file at `path` (or makes it) with `bytes` atomically: the bytes go to a temporary
+// file in the same folder (an unnamed one where the system has them), which takes the target's
+// place only once complete. On failure, whatever stood at `path` is untouched and no temporary file
+// is left; the same holds when the process is killed by SIGINT, SIGTERM or SIGHUP meanwhile (the
+// process still dies of that signal). Returns 0 or the error number, with `step` telling where.
+int ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                      const ReplaceRequest& request, ReplaceStep& step);
+
+}  // namespace tolvarin::platform
