@@ -124,6 +124,13 @@ std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t a
                                     image[static_cast<std::size_t>(at) + 1] << 8);
 }
 
+std::vector<std::string> TableLines(std::span<const std::uint8_t> image) {
+  RomImage rom;
+  rom.RomBytes.assign(image.begin(), image.end());
+  rom.RomSize = static_cast<std::int32_t>(image.size());
+  return ReadPointerTable(rom);
+}
+
 bool ChecksumPairValid(std::span<const std::uint8_t> image) {
   if (static_cast<std::int64_t>(image.size()) < kHeaderAreaEnd) {
     return false;
@@ -564,10 +571,20 @@ void RefuseOutputOverInput(const RepackOutputs& outputs) {
 
 }  // namespace
 
-std::vector<std::string> Repack(const RomImage& rom, const std::vector<std::string>& lines,
+std::vector<std::string> Repack(const RomImage& rom,
+                                const std::optional<std::vector<std::string>>& lines,
                                 const std::string& packsFolder, const RepackOutputs& outputs,
-                                const RepackOptions& options) {
+                                const RepackOptions& options, CopierHeaderMode header) {
   RefuseOutputOverInput(outputs);
+  const auto fileSize = static_cast<std::int64_t>(rom.RomBytes.size());
+  const bool hasHeader =
+      header == CopierHeaderMode::kYes ||
+      (header == CopierHeaderMode::kAuto && fileSize % kBankSize == kCopierHeaderSize);
+  if (hasHeader && fileSize < kCopierHeaderSize) {
+    throw DataError(texts::TooShortForCopierHeader(fileSize));
+  }
+  const std::span<const std::uint8_t> file(rom.RomBytes);
+  const std::span<const std::uint8_t> copierHeader = file.first(hasHeader ? kCopierHeaderSize : 0);
   std::error_code ec;
   if (!std::filesystem::is_directory(packsFolder, ec)) {
     throw DataError(texts::NoPacksFolder(FullPath(packsFolder)));
@@ -581,8 +598,8 @@ std::vector<std::string> Repack(const RomImage& rom, const std::vector<std::stri
     }
     return ReadWholeFile(path, OpenFailureStyle::kNamedFile);
   };
-  const std::span<const std::uint8_t> old(rom.RomBytes);
-  RepackResult result = RepackImage(old, lines, files, options);
+  const std::span<const std::uint8_t> old = file.subspan(copierHeader.size());
+  RepackResult result = RepackImage(old, lines ? *lines : TableLines(old), files, options);
 
   // Every output is made in memory before the first is written.
   Bytes bps;
@@ -594,7 +611,9 @@ std::vector<std::string> Repack(const RomImage& rom, const std::vector<std::stri
     // Unreachable for images the job makes (never shorter, at most 4 MiB), but never silent.
     throw DataError(texts::IpsCannotDescribe(static_cast<std::int64_t>(result.image.size())));
   }
-  WriteFileAtomic(outputs.outPath, result.image);
+  Bytes out(copierHeader.begin(), copierHeader.end());
+  out.insert(out.end(), result.image.begin(), result.image.end());
+  WriteFileAtomic(outputs.outPath, out);
   if (!outputs.bpsPath.empty()) {
     WriteFileAtomic(outputs.bpsPath, bps);
   }
@@ -613,8 +632,8 @@ std::vector<std::string> Repack(const RomImage& rom, const std::vector<std::stri
   if (result.checksumWritten) {
     report.push_back(texts::ChecksumWritten(LittleEndian16(result.image, kChecksumOffset)));
   }
-  report.push_back(texts::ImageCrc(false, Crc32(old), false));
-  report.push_back(texts::ImageCrc(true, Crc32(result.image), false));
+  report.push_back(texts::ImageCrc(false, Crc32(old), hasHeader));
+  report.push_back(texts::ImageCrc(true, Crc32(result.image), hasHeader));
   return report;
 }
 

@@ -106,14 +106,22 @@ struct RepackOutputs {
   std::string ipsPath;
 };
 
+// Whether the image file starts with a 512-byte copier header: `kAuto` when its size is 512 more
+// than a multiple of 0x8000.
+enum class CopierHeaderMode { kAuto, kYes, kNo };
+inline constexpr std::int64_t kCopierHeaderSize = 512;
+
 // The whole job: repacks `rom` (its copier header, if any, goes to the new image unchanged) with
 // the files of `packsFolder`, writes the new image atomically, then the patches, which describe
 // the image without the header. Returns the report, one line per changed pack, then the free
 // bytes left and the CRC-32 of the old and the new image. Nothing is written when the job fails
 // before the first write.
-std::vector<std::string> Repack(const RomImage& rom, const std::vector<std::string>& lines,
+// `lines` absent: the image's own table.
+std::vector<std::string> Repack(const RomImage& rom,
+                                const std::optional<std::vector<std::string>>& lines,
                                 const std::string& packsFolder, const RepackOutputs& outputs,
-                                const RepackOptions& options);
+                                const RepackOptions& options,
+                                CopierHeaderMode header = CopierHeaderMode::kAuto);
 
 // NAME.bps and NAME.ips beside the image file `outPath` (its extension replaced).
 std::string PatchPathBeside(const std::string& outPath, std::string_view extension);

@@ -372,6 +372,10 @@ std::string IpsCannotDescribe(std::int64_t size) {
   return "Заплатка IPS не может описать образ в " + CountOf(size, kBytes) + ".";
 }
 
+std::string TooShortForCopierHeader(std::int64_t size) {
+  return "В файле образа " + CountOf(size, kBytes) + ", меньше заголовка копировщика (512 байт).";
+}
+
 std::string RepackedPackLine(std::string_view name, std::uint8_t bank, std::uint16_t address,
                              std::int64_t oldOffset, std::int64_t newOffset, std::int64_t oldPacked,
                              std::int64_t newPacked, std::int64_t oldLength,

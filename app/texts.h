@@ -116,6 +116,7 @@ std::string OutputIsInput(std::string_view path);
 std::string OutputsCoincide(std::string_view path);
 std::string NoPacksFolder(std::string_view path);
 std::string IpsCannotDescribe(std::int64_t size);
+std::string TooShortForCopierHeader(std::int64_t size);
 
 // The report: one line per changed pack, then the count and the free bytes left, the checksum
 // written (if it was) and the CRC-32 of the old and the new image.

@@ -21,6 +21,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "cli/arguments.h"
+#include "cli/repack_command.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
 #include "rom/pointer_table.h"
@@ -45,6 +46,7 @@ struct Arguments {
   std::string at;
   std::string address;
   bool tsv = false;
+  RepackArguments repack;  // its own file: the command has many options
 };
 
 // The options whose presence decides what a command does.
@@ -149,6 +151,7 @@ Given DefineCommands(CLI::App& app, Arguments& args) {
   given.check->add_flag("--tsv", args.tsv,
                         "One tab-separated row per list line instead of the findings");
 
+  AddRepackCommand(app, args.repack);
   // Set last, so that the commands do not take it over.
   app.footer(
       "Exit status: 0 done; 1 the job failed (the message on stderr) or check found an error;\n"
@@ -249,6 +252,8 @@ int Run(const Arguments& args, const Given& given) {
     RunMap(args);
   } else if (given.check->parsed()) {
     status = RunCheck(args, given);
+  } else if (args.repack.command->parsed()) {
+    RunRepackCommand(args.repack);
   }
   FinishOutput();
   return status;
@@ -270,7 +275,7 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
   if (chosen.empty()) {
     // Without a command CLI11 only knows that one is missing; say what was typed instead.
     const std::vector<std::string> extras = app.remaining();
-    const std::string commands = "; the commands are list, extract, check, pack, unpack and map";
+    const std::string commands = "; the commands are list, extract, check, pack, unpack, map and repack";
     if (extras.empty()) {
       what = "no command given" + commands;
     } else if (extras.front() == "--") {

@@ -1,0 +1,224 @@
+// tolvarin repack end to end: the real binary on files, its patches applied by implementations we
+// did not write (the npm package bps, and the test's own IPS applier), the new image extracted
+// again with its own table.
+#include <gtest/gtest.h>
+
+#include "patch/patch.h"
+#include "tests/cli/run_tool.h"
+#include "tests/patch/bps_checker.h"
+#include "tests/patch/ips_reader.h"
+#include "tests/repack/repack_fixture.h"
+
+namespace tolvarin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::PackData;
+using testing::ReadBytes;
+using testing::RunTool;
+using testing::ScratchFolder;
+using testing::ToolRun;
+using testing::WriteBytes;
+
+std::string Describe(const ToolRun& run) {
+  return "exit " + std::to_string(run.exitCode) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// A ROM with four packs, extracted by the tool into packs/ beside it.
+class RepackCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    image_ = testing::MakeTestImage(0x40000, {{0x8000, PackData(0x400, 3, 1)},
+                                              {0x9000, PackData(0x400, 3, 2)},
+                                              {0xA000, PackData(0x200, 5, 3)},
+                                              {0x10000, PackData(0x100, 2, 4)}});
+    rom_ = folder_ / "rom.smc";
+    WriteBytes(rom_, image_.bytes);
+    const ToolRun extracted = RunTool({"extract", rom_});
+    ASSERT_EQ(extracted.exitCode, 0) << Describe(extracted);
+  }
+
+  std::string Pack(std::size_t index) const {
+    return folder_ / ("packs/" + image_.lines[index].substr(0, 6) + ".smc");
+  }
+
+  ToolRun Repack(std::vector<std::string> extra) const {
+    std::vector<std::string> args = {"repack",
+                                     rom_,
+                                     folder_ / "packs",
+                                     "-o",
+                                     folder_ / "out.smc",
+                                     "--bps",
+                                     folder_ / "out.bps",
+                                     "--ips",
+                                     folder_ / "out.ips"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunTool(args);
+  }
+
+  // What the new image's own table gives, extracted by the tool: name -> bytes.
+  std::map<std::string, Bytes> ExtractOut(const std::string& into) const {
+    const ToolRun run = RunTool({"extract", folder_ / "out.smc", "-d", folder_ / into});
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : testing::FolderEntries(folder_.path() / into)) {
+      files[name] = ReadBytes(folder_.path() / into / name);
+    }
+    return files;
+  }
+
+  std::map<std::string, Bytes> PackFiles() const {
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : testing::FolderEntries(folder_.path() / "packs")) {
+      files[name] = ReadBytes(folder_.path() / "packs" / name);
+    }
+    return files;
+  }
+
+  ScratchFolder folder_;
+  testing::TestImage image_;
+  std::string rom_;
+};
+
+// The cases the patches must survive: nothing changed, a grown pack that moves, a shrunk pack,
+// and an expansion. Each: exit 0, bps gives exactly OUT, our IPS applier gives exactly OUT, and
+// OUT's own table extracts to exactly the edited files.
+TEST_F(RepackCommand, PatchesApplyAndTheNewImageExtractsToTheEdits) {
+  struct Case {
+    const char* what;
+    std::size_t pack;
+    Bytes edit;  // empty: no edit
+    std::vector<std::string> extra;
+    const char* report;  // a piece of the pack's report line
+  };
+  const Case cases[] = {
+      {"unchanged", 0, {}, {}, ""},
+      {"grown, moves",
+       1,
+       PackData(0x480, 7, 10),
+       {"--free", "0x20000-0x27FFF"},
+       "moved 0x009000 -> 0x020000, grew"},
+      {"shrunk", 2, PackData(0x100, 1, 11), {}, "kept 0x00A000, shrank"},
+      {"expanded",
+       0,
+       PackData(0x2000, 7, 12),
+       {"--expand-to", "0x48000"},
+       "moved 0x008000 -> 0x040000, grew"},
+  };
+  const std::map<std::string, Bytes> original = PackFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : original) {
+      WriteBytes(folder_.path() / "packs" / name, bytes);
+    }
+    if (!c.edit.empty()) {
+      WriteBytes(Pack(c.pack), c.edit);
+    }
+    const ToolRun run = Repack(c.extra);
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    const Bytes out = ReadBytes(folder_ / "out.smc");
+    const Bytes ips = ReadBytes(folder_ / "out.ips");
+
+    EXPECT_EQ(testing::CheckBpsWithNpm(folder_ / "out.bps", rom_, folder_ / "out.smc",
+                                       folder_ / "bps-applied.smc"),
+              "");
+    const testing::IpsApplied applied = testing::ApplyIps(image_.bytes, ips);
+    EXPECT_EQ(applied.fault, "");
+    EXPECT_TRUE(applied.target == out) << "IPS does not give OUT";
+    EXPECT_TRUE(ExtractOut(std::string("back-") + std::to_string(&c - cases)) == PackFiles());
+
+    const std::vector<std::string> report = Lines(run.out);
+    ASSERT_GE(report.size(), 3u);
+    EXPECT_EQ(
+        report[report.size() - 2], "CRC-32 исходного образа: " + [&] {
+          char hex[9];
+          std::snprintf(hex, sizeof hex, "%08X", Crc32(image_.bytes));
+          return std::string(hex);
+        }());
+    if (c.edit.empty()) {
+      EXPECT_TRUE(out == image_.bytes) << "an unchanged folder gives the same image";
+      EXPECT_EQ(std::string(ips.begin(), ips.end()), "PATCHEOF");
+      EXPECT_EQ(report[0], "Изменено 0 пакетов, свободно 0 байт.");
+    } else {
+      EXPECT_NE(report[0].find(c.report), std::string::npos) << report[0];
+      EXPECT_EQ(report[1].rfind("Изменён 1 пакет, свободно ", 0), 0u) << report[1];
+    }
+  }
+}
+
+// A copier header stays in OUT; the patches and the CRC-32s describe the image without it.
+TEST_F(RepackCommand, ACopierHeaderStaysAndThePatchesLeaveItOut) {
+  WriteBytes(Pack(2), PackData(0x100, 1, 11));
+  const ToolRun plain = Repack({});
+  ASSERT_EQ(plain.exitCode, 0) << Describe(plain);
+  const Bytes plainOut = ReadBytes(folder_ / "out.smc");
+
+  Bytes headered(512, 0xAB);
+  headered.insert(headered.end(), image_.bytes.begin(), image_.bytes.end());
+  WriteBytes(folder_ / "headered.smc", headered);
+  for (const char* mode : {"auto", "yes"}) {
+    SCOPED_TRACE(mode);
+    const ToolRun run = RunTool({"repack", folder_ / "headered.smc", folder_ / "packs", "-o",
+                                 folder_ / "h.smc", "--bps", folder_ / "h.bps", "--header", mode});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    const Bytes out = ReadBytes(folder_ / "h.smc");
+    ASSERT_EQ(out.size(), headered.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 512, headered.begin()));
+    EXPECT_TRUE(Bytes(out.begin() + 512, out.end()) == plainOut);
+    EXPECT_EQ(testing::CheckBpsWithNpm(folder_ / "h.bps", rom_, folder_ / "out.smc",
+                                       folder_ / "h-applied.smc"),
+              "");
+    EXPECT_NE(run.out.find("(без заголовка копировщика)"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(RepackCommand, AFailedJobWritesNothing) {
+  WriteBytes(Pack(1), PackData(0x480, 7, 10));  // grows, and there is no room
+  const ToolRun run = Repack({});
+  EXPECT_EQ(run.exitCode, 1) << Describe(run);
+  EXPECT_NE(run.err.find("пакету нужно"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(testing::FolderEntries(folder_.path()), (std::vector<std::string>{"packs", "rom.smc"}));
+
+  // The output may not be the image, under any name.
+  fs::create_directory(folder_.path() / "sub");
+  const ToolRun over =
+      RunTool({"repack", rom_, folder_ / "packs", "-o", folder_ / "sub/../rom.smc"});
+  EXPECT_EQ(over.exitCode, 1) << Describe(over);
+  fs::create_symlink(rom_, folder_ / "link.smc");
+  const ToolRun link = RunTool({"repack", rom_, folder_ / "packs", "-o", folder_ / "link.smc"});
+  EXPECT_EQ(link.exitCode, 1) << Describe(link);
+  EXPECT_TRUE(ReadBytes(rom_) == image_.bytes);
+}
+
+TEST_F(RepackCommand, WrongCommandLinesExitWith2) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {"repack", rom_, folder_ / "packs"},  // no -o
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "o", "--free", "0x10"},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "o", "--free", "BF:7000-BF:FFFF"},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "o", "--expand-to", "4G"},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "o", "--checksum", "maybe"},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "o", "--header", "perhaps"},
+  };
+  for (const auto& args : wrong) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, 2) << Describe(run);
+    EXPECT_NE(run.err.find("tolvarin repack: "), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "o"));
+}
+
+}  // namespace
+}  // namespace tolvarin
