@@ -275,7 +275,8 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
   if (chosen.empty()) {
     // Without a command CLI11 only knows that one is missing; say what was typed instead.
     const std::vector<std::string> extras = app.remaining();
-    const std::string commands = "; the commands are list, extract, check, pack, unpack, map and repack";
+    const std::string commands =
+        "; the commands are list, extract, check, pack, unpack, map and repack";
     if (extras.empty()) {
       what = "no command given" + commands;
     } else if (extras.front() == "--") {

@@ -381,7 +381,8 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
     std::string err;  // exit 1: all of stderr but the final "\n"; exit 2: a part of the hint
     std::string hintPrefix = {};  // exit 2: how the hint line starts
   };
-  const std::string commands = "; the commands are list, extract, check, pack, unpack and map. ";
+  const std::string commands =
+      "; the commands are list, extract, check, pack, unpack, map and repack. ";
   const Case cases[] = {
       // The command line.
       {{}, 2, "tolvarin: no command given" + commands + "See 'tolvarin --help'.", "tolvarin: "},
