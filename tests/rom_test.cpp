@@ -53,7 +53,8 @@ TEST(ReadPointerTable, StaysInsideTheImage) {
 TEST(FindPointerTableEnd, FindsTheEndExactlyWhenReadPointerTableDoes) {
   const Bytes full = ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800}, {0x80, 0x80, 0x00, 0xFF00}});
   EXPECT_EQ(FindPointerTableEnd(MakeRom(full)), kPointerTableOffset + 10);
-  for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+  // Below the table every cut is alike (too short to hold it); cut only around the table itself.
+  for (std::size_t cut = kPointerTableOffset - 2; cut <= full.size(); ++cut) {
     const RomImage rom =
         MakeRom(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
     bool read = true;
