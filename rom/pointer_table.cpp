@@ -73,20 +73,19 @@ std::vector<std::string> ReadPointerTable(const RomImage& image) {
                     " байт, а таблица начинается со смещения 0x376F7. Возможно, выбран не тот "
                     "файл.");
   }
+  // The end record is found first, with no allocation: a wrong file (no end record anywhere)
+  // fails at once instead of after formatting a line for every five bytes of it.
+  const std::optional<std::int32_t> end = FindPointerTableEnd(image);
+  if (!end) {
+    // Every whole record before the image's end would have been read.
+    const std::int32_t records = (size - kPointerTableOffset) / kPointerRecordSize;
+    throw DataError("В таблице указателей нет конечной записи FF FF до конца образа " +
+                    std::string("(прочитано ") + std::to_string(records) +
+                    " записей). Возможно, выбран не тот файл или образ повреждён.");
+  }
   std::vector<std::string> lines;
-  const std::uint8_t* bytes = image.RomBytes.data();
-  // Each step reads the 2 bytes of the end test, then the 5 of a record: both must lie below
-  // RomSize, or the table ran off the image's end without its end record.
-  for (std::int32_t i = kPointerTableOffset;; i += kPointerRecordSize) {
-    if (i + 2 > size ||
-        (!(bytes[i] == 0xFF && bytes[i + 1] == 0xFF) && i + kPointerRecordSize > size)) {
-      throw DataError("В таблице указателей нет конечной записи FF FF до конца образа " +
-                      std::string("(прочитано ") + std::to_string(lines.size()) +
-                      " записей). Возможно, выбран не тот файл или образ повреждён.");
-    }
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xFF) {
-      break;
-    }
+  lines.reserve(static_cast<std::size_t>((*end - kPointerTableOffset) / kPointerRecordSize));
+  for (std::int32_t i = kPointerTableOffset; i < *end; i += kPointerRecordSize) {
     lines.push_back(FormatPointerLine(image, i));
   }
   return lines;

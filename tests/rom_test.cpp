@@ -46,6 +46,11 @@ TEST(ReadPointerTable, StaysInsideTheImage) {
       ADD_FAILURE() << "cut " << cut;
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find("нет конечной записи FF FF"), std::string::npos);
+      // Every whole record before the cut is counted as read.
+      const std::size_t records = (cut - kPointerTableOffset) / kPointerRecordSize;
+      EXPECT_NE(std::string(e.what()).find("(прочитано " + std::to_string(records) + " "),
+                std::string::npos)
+          << e.what();
     }
   }
 }
