@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "base/error.h"
 #include "base/platform.h"
@@ -118,7 +119,15 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyl
   return bytes;
 }
 
-void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
+struct FileWriter::State {
+  std::string path;
+  bool inPlace = false;
+  platform::File file;  // the file written in place
+  platform::Replacement replacement;
+};
+
+FileWriter::FileWriter(const std::string& path, bool sync) : state_(std::make_unique<State>()) {
+  state_->path = path;
   // What stands at the path itself: a symbolic link there is replaced by the new file, and the
   // mode of the file it points at is never consulted.
   FileStatus atPath;
@@ -128,9 +137,10 @@ void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
   }
   FileStatus followed;
   if (WrittenInPlace(path, atPath, followed)) {
-    if (int error = platform::WriteInPlace(path, bytes); error != 0) {
-      throw FileError(NamedFileMessage("Cannot write file", path, error));
+    if (int error = platform::OpenInPlace(path, state_->file); error != 0) {
+      throw FileError(NamedFileMessage("Cannot create file", path, error));
     }
+    state_->inPlace = true;
     return;
   }
   platform::ReplaceRequest request;
@@ -162,12 +172,39 @@ void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> byte
     // A name ending in a slash can only be a folder's.
     throw FileError(NamedFileMessage("Cannot create file", path, EISDIR));
   }
-  platform::ReplaceStep step = platform::ReplaceStep::kCreate;
-  if (int error = platform::ReplaceAtomically(path, bytes, request, step); error != 0) {
-    throw FileError(NamedFileMessage(
-        step == platform::ReplaceStep::kWrite ? "Cannot write file" : "Cannot create file", path,
-        error));
+  if (int error = state_->replacement.Begin(path, request); error != 0) {
+    throw FileError(NamedFileMessage("Cannot create file", path, error));
   }
+}
+
+FileWriter::~FileWriter() = default;
+
+void FileWriter::Write(std::span<const std::uint8_t> bytes) {
+  const platform::File& file = state_->inPlace ? state_->file : state_->replacement.file();
+  if (int error = platform::WriteAll(file, bytes); error != 0) {
+    state_->replacement.Abandon();
+    throw FileError(NamedFileMessage("Cannot write file", state_->path, error));
+  }
+}
+
+void FileWriter::Commit() {
+  if (state_->inPlace) {
+    if (int error = state_->file.Close(); error != 0) {
+      throw FileError(NamedFileMessage("Cannot write file", state_->path, error));
+    }
+    return;
+  }
+  bool wrote = false;
+  if (int error = state_->replacement.Commit(wrote); error != 0) {
+    throw FileError(
+        NamedFileMessage(wrote ? "Cannot write file" : "Cannot create file", state_->path, error));
+  }
+}
+
+void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
+  FileWriter writer(path, sync);
+  writer.Write(bytes);
+  writer.Commit();
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

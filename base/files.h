@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,26 @@ std::string FullPath(const std::string& path);
 // FileError naming the full path and the system's reason.
 void WriteFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes,
                      bool sync = true);
+
+// A file written piece by piece, with WriteFileAtomic's rules: the constructor decides where the
+// bytes go (in place, or a replacement that takes the target's place only at Commit) and refuses
+// what WriteFileAtomic refuses; Write appends; Commit finishes. A writer destroyed without Commit
+// (a failure, an exception on the way) leaves the target as it was and no temporary file. Every
+// failure throws FileError naming the full path and the system's reason.
+class FileWriter {
+ public:
+  explicit FileWriter(const std::string& path, bool sync = true);
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  ~FileWriter();
+
+  void Write(std::span<const std::uint8_t> bytes);
+  void Commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // True when both paths name one existing file: the same device and inode, so another spelling of
 // the path, a hard link or a symbolic link to the file counts too.

@@ -94,14 +94,14 @@ int CheckWritable(const std::string& path);
 // as a shell's redirection is, and never replaced.
 bool NamesOpenDescriptor(const std::string& path);
 
-// Writes `bytes` into an existing file that is not a regular one (a character device, FIFO or
-// socket, or whatever an open descriptor's path leads to) the way `cp` does: open it for writing
-// (truncating what can be truncated), write everything, close. Nothing is created, renamed or
-// removed; a FIFO waits for its reader as with any writer.
-int WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes);
+// Opens an existing file that is not a regular one (a character device, FIFO or socket, or
+// whatever an open descriptor's path leads to) for writing in place, the way `cp` does: nothing is
+// created, renamed or removed, what can be truncated is, and a FIFO waits for its reader as with
+// any writer.
+int OpenInPlace(const std::string& path, File& file);
 
-// Which part of an atomic replace failed, for the message.
-enum class ReplaceStep { kCreate, kWrite };
+// Writes all of `bytes` at the file's current position (interrupted writes are retried).
+int WriteAll(const File& file, std::span<const std::uint8_t> bytes);
 
 struct ReplaceRequest {
   // The permissions the new file gets. kNewFilePermissions asks for the system's default for a
@@ -113,18 +113,41 @@ struct ReplaceRequest {
   bool keepOwner = false;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
-  // Flush the data, and then the folder's entry, to the disk before returning.
+  // Flush the data, and then the folder's entry, to the disk before the new file takes its place.
   bool sync = true;
 
   static constexpr std::uint32_t kNewFilePermissions = 0xFFFFFFFFu;
 };
 
-// Replaces the file at `path` (or makes it) with `bytes` atomically: the bytes go to a temporary
-// file in the same folder (an unnamed one where the system has them), which takes the target's
-// place only once complete. On failure, whatever stood at `path` is untouched and no temporary file
-// is left; the same holds when the process is killed by SIGINT, SIGTERM or SIGHUP meanwhile (the
-// process still dies of that signal). Returns 0 or the error number, with `step` telling where.
-int ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                      const ReplaceRequest& request, ReplaceStep& step);
+// A new file being written beside the one it will replace. Until Commit, nothing at the target
+// changes; if the replacement is abandoned, fails, or the process is killed by SIGINT, SIGTERM or
+// SIGHUP (it still dies of that signal), no temporary file is left. Where the system has unnamed
+// files the temporary has no name at all until Commit.
+class Replacement {
+ public:
+  Replacement() = default;
+  Replacement(Replacement&&) = delete;
+  Replacement& operator=(Replacement&&) = delete;
+  ~Replacement() { Abandon(); }
+
+  // Creates the temporary file for `path` with the owner and permissions asked for. 0 or the
+  // error number.
+  int Begin(const std::string& path, const ReplaceRequest& request);
+  // The temporary file, for WriteAll.
+  const File& file() const { return file_; }
+  // Flushes (if asked), closes, and puts the file in the target's place, in one atomic step.
+  // 0 or the error number; `wrote` says whether it was the data's flush or close that failed (the
+  // data may be lost) rather than the placing.
+  int Commit(bool& wrote);
+  // Closes and removes the temporary file, if any; the target stays as it was.
+  void Abandon();
+
+ private:
+  File file_;
+  std::string path_;
+  std::string temporaryName_;  // empty while the file has no name
+  int cleanupSlot_ = -1;       // where the signal handler keeps the name
+  bool sync_ = true;
+};
 
 }  // namespace tolvarin::platform

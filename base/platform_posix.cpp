@@ -84,13 +84,18 @@ std::string FolderOf(const std::string& path) {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-char gPendingName[PATH_MAX + 1];
-volatile sig_atomic_t gHavePendingName = 0;
+// Each slot holds one pending name; a program writes one file at a time, so a few slots are plenty
+// (a replacement that finds none free still works, without the cleanup).
+constexpr int kCleanupSlots = 4;
+char gPendingNames[kCleanupSlots][PATH_MAX + 1];
+volatile sig_atomic_t gSlotInUse[kCleanupSlots] = {};
 
 extern "C" void RemovePendingAndDie(int signalNumber) {
-  if (gHavePendingName) {
-    ::unlink(gPendingName);
-    gHavePendingName = 0;
+  for (int slot = 0; slot < kCleanupSlots; ++slot) {
+    if (gSlotInUse[slot]) {
+      ::unlink(gPendingNames[slot]);
+      gSlotInUse[slot] = 0;
+    }
   }
   ::signal(signalNumber, SIG_DFL);
   sigset_t only;
@@ -188,152 +193,216 @@ int ApplyRequest(int fd, const ReplaceRequest& request) {
   return 0;
 }
 
-// Writes the bytes and, when asked, flushes them.
-int FillTemporary(int fd, std::span<const std::uint8_t> bytes, const ReplaceRequest& request,
-                  ReplaceStep& step) {
-  if (int error = ApplyRequest(fd, request); error != 0) {
-    step = ReplaceStep::kCreate;
-    return error;
+bool gPreferNamedTemporaries = false;
+
+// Creates a named temporary file beside `path` and registers its name for the signal handler.
+// Returns the descriptor or -1 with errno set.
+int CreateNamedTemporary(const std::string& path, std::string& name, int& slot) {
+  InstallCleanupHandlers();
+  SignalsHeld held;
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    name = TemporaryName(path);
+    if (name.size() > PATH_MAX) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      continue;
+    }
+    if (fd >= 0) {
+      for (slot = 0; slot < kCleanupSlots && gSlotInUse[slot]; ++slot) {
+      }
+      if (slot < kCleanupSlots) {
+        std::memcpy(gPendingNames[slot], name.c_str(), name.size() + 1);
+        gSlotInUse[slot] = 1;
+      } else {
+        slot = -1;
+      }
+    }
+    return fd;
   }
-  step = ReplaceStep::kWrite;
-  if (int error = WriteAll(fd, bytes); error != 0) {
-    return error;
+  errno = EEXIST;
+  return -1;
+}
+
+// Removes (when asked) a named temporary and forgets it, with the signals held so the handler
+// never sees it half-way.
+void ForgetNamedTemporary(const std::string& name, int& slot, bool remove) {
+  SignalsHeld held;
+  if (remove) {
+    ::unlink(name.c_str());
   }
-  if (request.sync && ::fsync(fd) != 0) {
+  if (slot >= 0) {
+    gSlotInUse[slot] = 0;
+    slot = -1;
+  }
+}
+
+#ifdef O_TMPFILE
+// Unnamed files exist only on Linux (O_TMPFILE), and not on every file system.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
+}
+
+// Gives an unnamed file a name in the target's folder: through /proc, or by its descriptor where
+// the process may do that. 0, the error, or ENOTSUP when neither way exists here.
+int LinkUnnamed(int fd, const std::string& name) {
+  char descriptorPath[64];
+  std::snprintf(descriptorPath, sizeof descriptorPath, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, descriptorPath, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  if (errno != ENOENT) {
     return errno;
+  }
+  if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+    return 0;
+  }
+  return errno == ENOENT || errno == EPERM || errno == EINVAL ? ENOTSUP : errno;
+}
+
+// Copies an unnamed file's bytes into a new named temporary, for a system where it cannot be
+// linked. Returns the new descriptor or -1 with errno set.
+int CopyToNamedTemporary(int from, const std::string& path, const ReplaceRequest& request,
+                         std::string& name, int& slot) {
+  const int to = CreateNamedTemporary(path, name, slot);
+  if (to < 0) {
+    return -1;
+  }
+  int error = ApplyRequest(to, request);
+  std::uint8_t buffer[1 << 16];
+  off_t offset = 0;
+  while (error == 0) {
+    const ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      break;
+    }
+    error = WriteAll(to, std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)));
+    offset += n;
+  }
+  if (error != 0) {
+    ::close(to);
+    ForgetNamedTemporary(name, slot, true);
+    errno = error;
+    return -1;
+  }
+  return to;
+}
+#endif
+
+}  // namespace
+
+void PreferNamedTemporaries(bool named) {
+  gPreferNamedTemporaries = named;
+}
+
+int Replacement::Begin(const std::string& path, const ReplaceRequest& request) {
+  Abandon();
+  path_ = path;
+  sync_ = request.sync;
+#ifdef O_TMPFILE
+  if (!gPreferNamedTemporaries) {
+    // Read and write: the bytes can be copied out again should the file turn out unlinkable.
+    file_ = File(::open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (!file_.IsOpen() && !NoUnnamedFiles(errno)) {
+      return errno;
+    }
+  }
+#endif
+  if (!file_.IsOpen()) {
+    file_ = File(CreateNamedTemporary(path, temporaryName_, cleanupSlot_));
+    if (!file_.IsOpen()) {
+      temporaryName_.clear();
+      return errno;
+    }
+  }
+  if (int error = ApplyRequest(Fd(file_), request); error != 0) {
+    Abandon();
+    return error;
   }
   return 0;
 }
 
-// Unnamed temporary files exist only on Linux (O_TMPFILE), and not on every file system.
-#ifdef O_TMPFILE
-bool NoUnnamedFiles(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
-}
-#endif
-
-enum class Linked { kDone, kFailed, kUnavailable };
-
-// Gives an unnamed file a temporary name in its folder and renames that over the target, with the
-// cleanup signals held so that no signal can strand the name between the two calls.
-#ifdef O_TMPFILE
-Linked LinkIntoPlace(int fd, const std::string& path, int& error) {
-  char descriptorPath[64];
-  std::snprintf(descriptorPath, sizeof descriptorPath, "/proc/self/fd/%d", fd);
-  SignalsHeld held;
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temp = TemporaryName(path);
-    int result = ::linkat(AT_FDCWD, descriptorPath, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW);
-    if (result != 0 && errno == ENOENT) {
-      // No /proc mounted: the descriptor itself can be linked where the process may do that.
-      result = ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH);
-    }
-    if (result != 0) {
-      if (errno == EEXIST) {
-        continue;
-      }
-      if (errno == ENOENT || errno == EPERM || errno == EINVAL || errno == EOPNOTSUPP) {
-        return Linked::kUnavailable;
-      }
-      error = errno;
-      return Linked::kFailed;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-      error = errno;
-      ::unlink(temp.c_str());
-      return Linked::kFailed;
-    }
-    return Linked::kDone;
-  }
-  error = EEXIST;
-  return Linked::kFailed;
-}
-
-// The Linux way: nothing has a name until the file is complete, so nothing can be left behind.
-// Returns kUnavailable (having changed nothing) where the folder's file system or the system
-// cannot do it.
-Linked ReplaceWithUnnamedFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                              const ReplaceRequest& request, ReplaceStep& step, int& error) {
-  step = ReplaceStep::kCreate;
-  File file(::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-  if (!file.IsOpen()) {
-    error = errno;
-    return NoUnnamedFiles(error) ? Linked::kUnavailable : Linked::kFailed;
-  }
-  if ((error = FillTemporary(Fd(file), bytes, request, step)) != 0) {
-    return Linked::kFailed;
-  }
-  step = ReplaceStep::kCreate;
-  const Linked linked = LinkIntoPlace(Fd(file), path, error);
-  if (linked == Linked::kDone && (error = file.Close()) != 0) {
-    // Linked and renamed already; a close failing now still means the data may be lost.
-    step = ReplaceStep::kWrite;
-    return Linked::kFailed;
-  }
-  return linked;
-}
-#endif
-
-// Everywhere else: a named temporary file, removed on failure and, by the signal handler, when
-// the process is killed before the rename.
-int ReplaceWithNamedFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                         const ReplaceRequest& request, ReplaceStep& step) {
-  InstallCleanupHandlers();
-  step = ReplaceStep::kCreate;
-  std::string temp;
-  File file;
-  {
-    SignalsHeld held;
-    for (int attempt = 0; attempt < kNameAttempts && !file.IsOpen(); ++attempt) {
-      temp = TemporaryName(path);
-      if (temp.size() > PATH_MAX) {
-        return ENAMETOOLONG;
-      }
-      file = File(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (!file.IsOpen() && errno != EEXIST) {
-        return errno;
-      }
-    }
-    if (!file.IsOpen()) {
-      return EEXIST;
-    }
-    std::memcpy(gPendingName, temp.c_str(), temp.size() + 1);
-    gHavePendingName = 1;
-  }
-  auto forget = [&](bool remove) {
-    SignalsHeld held;
-    if (remove) {
-      ::unlink(temp.c_str());
-    }
-    gHavePendingName = 0;
-  };
-
-  int error = FillTemporary(Fd(file), bytes, request, step);
-  if (error == 0 && (error = file.Close()) != 0) {
-    step = ReplaceStep::kWrite;
-  }
-  if (error != 0) {
-    forget(true);
+int Replacement::Commit(bool& wrote) {
+  wrote = true;
+  if (sync_ && ::fsync(Fd(file_)) != 0) {
+    const int error = errno;
+    Abandon();
     return error;
   }
-  step = ReplaceStep::kCreate;
-  {
-    SignalsHeld held;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-      error = errno;
-      ::unlink(temp.c_str());
+  wrote = false;
+  // Linked (an unnamed file) and renamed with the signals held: no signal can strand the name
+  // between the two calls.
+  SignalsHeld held;
+#ifdef O_TMPFILE
+  if (temporaryName_.empty()) {
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+      temporaryName_ = TemporaryName(path_);
+      error = LinkUnnamed(Fd(file_), temporaryName_);
     }
-    gHavePendingName = 0;
+    if (error == ENOTSUP) {
+      temporaryName_.clear();
+      File copy(
+          CopyToNamedTemporary(Fd(file_), path_, ReplaceRequest{}, temporaryName_, cleanupSlot_));
+      // The copy takes the original's owner and mode from it.
+      struct stat info {};
+      if (!copy.IsOpen() || ::fstat(Fd(file_), &info) != 0 ||
+          ::fchown(Fd(copy), info.st_uid, info.st_gid) != 0 ||
+          ::fchmod(Fd(copy), info.st_mode & 0777) != 0 || (sync_ && ::fsync(Fd(copy)) != 0)) {
+        error = errno;
+        if (!temporaryName_.empty() && copy.IsOpen()) {
+          ForgetNamedTemporary(temporaryName_, cleanupSlot_, true);
+        }
+        temporaryName_.clear();
+        Abandon();
+        return error;
+      }
+      file_ = std::move(copy);
+      error = 0;
+    }
+    if (error != 0) {
+      temporaryName_.clear();
+      Abandon();
+      return error;
+    }
   }
-  return error;
+#endif
+  if (int error = file_.Close(); error != 0) {
+    wrote = true;
+    Abandon();
+    return error;
+  }
+  if (::rename(temporaryName_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    Abandon();
+    return error;
+  }
+  ForgetNamedTemporary(temporaryName_, cleanupSlot_, false);
+  temporaryName_.clear();
+  if (sync_) {
+    // The rename itself lives in the folder: flush it too, so that after a crash the folder holds
+    // either the old file or the new one. Failing here changes nothing already done, so the
+    // result is not reported.
+    File folder(::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.IsOpen()) {
+      ::fsync(Fd(folder));
+    }
+  }
+  return 0;
 }
 
-}  // namespace
-
-int ReplaceAtomicallyWithNamedTemporary(const std::string& path,
-                                        std::span<const std::uint8_t> bytes,
-                                        const ReplaceRequest& request, ReplaceStep& step) {
-  return ReplaceWithNamedFile(path, bytes, request, step);
+void Replacement::Abandon() {
+  file_.Close();
+  if (!temporaryName_.empty()) {
+    ForgetNamedTemporary(temporaryName_, cleanupSlot_, true);
+    temporaryName_.clear();
+  }
 }
 
 bool SameFile(const FileStatus& a, const FileStatus& b) {
@@ -441,43 +510,13 @@ bool NamesOpenDescriptor(const std::string& path) {
   return linked.starts_with("/proc/self/fd/") || linked.starts_with("/dev/fd/");
 }
 
-int WriteInPlace(const std::string& path, std::span<const std::uint8_t> bytes) {
-  File file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
-  if (!file.IsOpen()) {
-    return errno;
-  }
-  if (int error = WriteAll(Fd(file), bytes); error != 0) {
-    return error;
-  }
-  return file.Close();
+int OpenInPlace(const std::string& path, File& file) {
+  file = File(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  return file.IsOpen() ? 0 : errno;
 }
 
-int ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                      const ReplaceRequest& request, ReplaceStep& step) {
-  int error = 0;
-#ifdef O_TMPFILE
-  switch (ReplaceWithUnnamedFile(path, bytes, request, step, error)) {
-    case Linked::kDone:
-      break;
-    case Linked::kFailed:
-      return error;
-    case Linked::kUnavailable:
-      error = ReplaceWithNamedFile(path, bytes, request, step);
-      break;
-  }
-#else
-  error = ReplaceWithNamedFile(path, bytes, request, step);
-#endif
-  if (error == 0 && request.sync) {
-    // The rename itself lives in the folder: flush it too, so that after a crash the folder holds
-    // either the old file or the new one. Failing here changes nothing already done, so the
-    // result is not reported.
-    File folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.IsOpen()) {
-      ::fsync(Fd(folder));
-    }
-  }
-  return error;
+int WriteAll(const File& file, std::span<const std::uint8_t> bytes) {
+  return WriteAll(Fd(file), bytes);
 }
 
 }  // namespace tolvarin::platform

@@ -208,6 +208,33 @@ TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
   EXPECT_THAT(FolderNames(temp.path()), ElementsAre("packs"));
 }
 
+TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.path().empty());
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    platform::PreferNamedTemporaries(named);
+    WriteFile(temp / "target", kOld);
+    {
+      FileWriter writer(temp / "target");
+      writer.Write(kNew);
+      EXPECT_THAT(FolderNames(temp.path()), ::testing::Contains("target"));
+    }
+    EXPECT_EQ(ReadFile(temp / "target"), kOld);
+    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
+    // Written in two pieces and committed, it is the pieces in order.
+    FileWriter writer(temp / "target");
+    writer.Write(kNew);
+    writer.Write(kOld);
+    writer.Commit();
+    Bytes both = kNew;
+    both.insert(both.end(), kOld.begin(), kOld.end());
+    EXPECT_EQ(ReadFile(temp / "target"), both);
+    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
+  }
+  platform::PreferNamedTemporaries(false);
+}
+
 // --- Modes and owners ---------------------------------------------------------------------------
 
 TEST(WriteFileAtomic, ModesKeepOnlyThePermissionBits) {
@@ -458,16 +485,11 @@ int InterruptWhenTheTemporaryAppears(const std::string& folder, int signalNumber
 TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
   struct Path {
     const char* what;
-    std::function<void(const std::string&, const Bytes&)> write;
+    bool named;
   };
   const std::vector<Path> paths = {
-      {"the unnamed temporary",
-       [](const std::string& target, const Bytes& bytes) { WriteFileAtomic(target, bytes); }},
-      {"the named temporary",
-       [](const std::string& target, const Bytes& bytes) {
-         platform::ReplaceStep step;
-         platform::ReplaceAtomicallyWithNamedTemporary(target, bytes, {}, step);
-       }},
+      {"the unnamed temporary", false},
+      {"the named temporary", true},
   };
   for (const Path& path : paths) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
@@ -480,7 +502,8 @@ TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
       const int status = InterruptWhenTheTemporaryAppears(temp.path(), signalNumber, [&] {
         // Big enough that writing and flushing it takes a while after the file appears.
         const Bytes bytes(32u << 20, 0x5A);
-        path.write(target, bytes);
+        platform::PreferNamedTemporaries(path.named);
+        WriteFileAtomic(target, bytes);
       });
 
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
