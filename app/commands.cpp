@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
 #include "rom/pointer_table.h"
@@ -75,11 +76,7 @@ void SavePointerList(const std::string& path, std::string_view text) {
 }
 
 std::string PacksFolderOf(const RomImage& image) {
-  std::string folder = image.RomFolder;
-  if (folder.empty() || folder.back() != '/') {
-    folder += '/';
-  }
-  return folder + "packs";
+  return PathIn(image.RomFolder, "packs");
 }
 
 std::string ExtractedMessage(int count) {
@@ -116,7 +113,6 @@ void CheckPackName(std::string_view name, std::string_view line) {
 int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
                  const std::string& folder) {
   EnsureFolder(folder);
-  const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
   const std::span<const std::uint8_t> bytes(image.RomBytes);
   std::vector<std::uint8_t> unpacked;
   int count = 0;
@@ -136,7 +132,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     }
     // Written only now that the whole pack is decoded: a failing line leaves no file of its own.
     // Each file is small and many are written, so they are not flushed to disk one by one.
-    WriteFileAtomic(prefix + line.name + ".smc", unpacked, /*sync=*/false);
+    WriteFileAtomic(PathIn(folder, line.name + ".smc"), unpacked, /*sync=*/false);
     ++count;
   }
   return count;

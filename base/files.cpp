@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/error.h"
+#include "base/paths.h"
 #include "base/platform.h"
 
 namespace tolvarin {
@@ -69,16 +70,16 @@ bool WrittenInPlace(const std::string& path, const FileStatus& atPath, FileStatu
 
 std::string FullPath(const std::string& path) {
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(path, ec);
+  std::filesystem::path full = std::filesystem::absolute(PathOf(path), ec);
   if (ec) {
     return path;
   }
-  // "/home/me/." reads as "/home/me", not "/home/me/".
-  std::string text = full.lexically_normal().string();
-  if (text.size() > 1 && text.ends_with('/')) {
-    text.pop_back();
+  // "/home/me/." reads as "/home/me", not "/home/me/"; a root ("/", "C:\") keeps its separator.
+  full = full.lexically_normal();
+  if (!full.has_filename() && full.has_relative_path()) {
+    full = full.parent_path();
   }
-  return text;
+  return Utf8Of(full);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style) {

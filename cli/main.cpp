@@ -18,6 +18,7 @@
 
 #include "app/check.h"
 #include "app/commands.h"
+#include "base/console.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "cli/arguments.h"
@@ -163,7 +164,7 @@ Given DefineCommands(CLI::App& app, Arguments& args) {
 
 // Writes the bytes as they are: the core's texts are UTF-8 already.
 void Print(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+  if (!WriteText(StandardStream::kOut, text)) {
     throw FileError("Cannot write to standard output. " + SystemReason(errno));
   }
 }
@@ -259,9 +260,8 @@ int Run(const Arguments& args, const Given& given) {
   return status;
 }
 
-void PrintLine(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fputc('\n', stream);
+void PrintError(std::string_view text) {
+  WriteText(StandardStream::kErr, std::string(text) + "\n");
 }
 
 // One line on stderr: what is wrong and where to read how it is done.
@@ -292,16 +292,25 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
       c = ' ';
     }
   }
-  PrintLine(stderr, command + ": " + what + ". See '" + command + " --help'.");
+  PrintError(command + ": " + what + ". See '" + command + " --help'.");
 }
 
 int Main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  // CLI11 takes the arguments as C strings; these are the UTF-8 ones.
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) {
+    pointers.push_back(argument.data());
+  }
+  pointers.push_back(nullptr);
+
   CLI::App app("Lists, unpacks and packs the packed resources of the SNES game Tolvarin.",
                "tolvarin");
   Arguments args;
   const Given given = DefineCommands(app, args);
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arguments.size()), pointers.data());
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help or --version: the text on stdout, status 0
   } catch (const CLI::ParseError& e) {
@@ -313,7 +322,7 @@ int Main(int argc, char** argv) {
   } catch (const std::exception& e) {
     // tolvarin::Error carries the window's message; anything else (out of memory) still ends
     // the run with its text rather than an abort.
-    PrintLine(stderr, e.what());
+    PrintError(e.what());
     return kExitFailure;
   }
 }

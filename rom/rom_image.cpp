@@ -1,16 +1,12 @@
 #include "rom/rom_image.h"
 
 #include "base/files.h"
+#include "base/paths.h"
 
 namespace tolvarin {
 
 std::string RomFolderOf(const std::string& path) {
-  std::string full = FullPath(path);
-  std::size_t slash = full.find_last_of('/');
-  if (slash == std::string::npos) {
-    return {};
-  }
-  return slash == 0 ? std::string("/") : full.substr(0, slash);
+  return FolderPartOf(FullPath(path));
 }
 
 RomImage LoadRomImage(const std::string& path) {

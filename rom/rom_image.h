@@ -10,7 +10,7 @@ namespace tolvarin {
 struct RomImage {
   std::vector<std::uint8_t> RomBytes;  // the file's bytes in file order; size() == RomSize
   std::int32_t RomSize = 0;            // file size in bytes
-  std::string RomFolder;  // folder of the image file, absolute; "/" for a file at the root
+  std::string RomFolder;  // folder of the image file, absolute; "/" or "C:\" for a file at a root
 };
 
 // Reads the whole image file. The image, its size and its folder come back together, so a caller
@@ -21,7 +21,8 @@ struct RomImage {
 RomImage LoadRomImage(const std::string& path);
 
 // The folder part of a path: up to its last separator, without it, except at the root, where the
-// separator stays ("/" for "/x.smc"). A relative path is made absolute first.
+// separator stays ("/" for "/x.smc", "C:\" for "C:\x.smc"). A relative path is made absolute
+// first. Both separators count on Windows, only '/' elsewhere.
 std::string RomFolderOf(const std::string& path);
 
 }  // namespace tolvarin

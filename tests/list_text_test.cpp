@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include "app/commands.h"
 #include "base/error.h"
@@ -114,15 +115,18 @@ TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
                                          "\". No such file or directory");
   }
   // A FIFO is refused at once instead of waiting for a writer.
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  try {
-    LoadPointerList(dir / "fifo");
-    ADD_FAILURE();
-  } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + (dir / "fifo") + "\". Not a regular file");
+  if (const std::string noFifo = testing::MakeFifo(dir / "fifo"); noFifo.empty()) {
+    try {
+      LoadPointerList(dir / "fifo");
+      ADD_FAILURE();
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot open file \"" + (dir / "fifo") + "\". Not a regular file");
+    }
+    std::filesystem::remove(PathOf(dir / "fifo"));
+  } else {
+    std::printf("[ SKIPPED  ] the FIFO case: %s\n", noFifo.c_str());
   }
-  ::unlink((dir / "fifo").c_str());
 
   const std::string path = dir / "list.txt";
   testing::WriteBytes(path, B("kept\r\n"));

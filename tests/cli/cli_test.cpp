@@ -502,7 +502,10 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
 
 TEST_F(CliTest, AFullStdoutIsAFailure) {
   RunOptions full;
-  full.stdoutPath = "/dev/full";
+  full.stdoutPath = testing::FullDevice();
+  if (full.stdoutPath.empty()) {
+    GTEST_SKIP() << "this system has no device that is always full";
+  }
   const ToolRun run = RunTool({"list", rom_}, full);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "Cannot write to standard output. " + SystemReason(ENOSPC) + "\n");

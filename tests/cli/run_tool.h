@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/system.h"
+
 namespace tolvarin::testing {
 
 struct ToolRun {
@@ -20,20 +22,6 @@ struct RunOptions {
 };
 
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
-
-// A fresh folder for one test, removed with everything in it when the object goes.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

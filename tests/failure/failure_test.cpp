@@ -7,8 +7,6 @@
 // mounting is not allowed, those cases skip and say why.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -23,8 +21,10 @@
 #include "app/commands.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/rom_image.h"
+#include "tests/support/system.h"
 
 namespace tolvarin {
 namespace {
@@ -38,77 +38,17 @@ using ::testing::IsEmpty;
 
 constexpr std::size_t kPage = 4096;  // tmpfs counts its size in pages
 
+using testing::ScratchMount;
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tolvarin-failure-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    }
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) {
-      fs::remove_all(path_, ignored);
-    }
-  }
+  TempFolder() : folder_("tolvarin-failure-"), path_(Utf8Of(folder_.path())) {}
   const std::string& path() const { return path_; }
 
  private:
+  testing::ScratchFolder folder_;
   std::string path_;
-};
-
-// A tmpfs of `sizeBytes` mounted on a fresh folder for one case and unmounted when it ends.
-class ScratchMount {
- public:
-  explicit ScratchMount(std::size_t sizeBytes) {
-    if (::geteuid() != 0) {
-      skipReason_ =
-          "not root: a full or read-only file system needs a tmpfs mount, and only root may "
-          "mount one (permission bits cannot stand in, root ignores them)";
-      return;
-    }
-    std::string pattern = (fs::temp_directory_path() / "tolvarin-failure-mount-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      skipReason_ = "cannot make a mount point: " + SystemReason(errno);
-      return;
-    }
-    path_ = pattern;
-    const std::string options = "size=" + std::to_string(sizeBytes) + ",mode=0755";
-    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      skipReason_ = "cannot mount a tmpfs on " + path_ + ": " + SystemReason(errno);
-      return;
-    }
-    mounted_ = true;
-  }
-  ScratchMount(const ScratchMount&) = delete;
-  ScratchMount& operator=(const ScratchMount&) = delete;
-  ~ScratchMount() {
-    if (mounted_ && ::umount2(path_.c_str(), 0) != 0) {
-      ::umount2(path_.c_str(), MNT_DETACH);  // still busy: let it go once nothing holds it
-    }
-    if (!path_.empty()) {
-      ::rmdir(path_.c_str());
-    }
-  }
-
-  bool mounted() const { return mounted_; }
-  const std::string& skipReason() const { return skipReason_; }
-  const std::string& path() const { return path_; }
-
-  // Makes the whole file system read-only, as a write-protected medium is.
-  void MakeReadOnly() {
-    ASSERT_EQ(::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
-        << "cannot remount " << path_ << " read-only: " << SystemReason(errno);
-  }
-
- private:
-  std::string path_;
-  std::string skipReason_;
-  bool mounted_ = false;
 };
 
 Bytes ReadFile(const std::string& path) {
@@ -224,7 +164,7 @@ TEST(ExtractPacksFailure, ReadOnlyOutputFolderWritesNothing) {
     if (c.folderExists) {
       ASSERT_TRUE(fs::create_directory(folder));
     }
-    mount.MakeReadOnly();
+    ASSERT_EQ(mount.MakeReadOnly(), "");
     ASSERT_FALSE(HasFatalFailure());
 
     const std::string message =
@@ -328,7 +268,7 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
     }
     const std::string target = mount.path() + "/target.bin";
     WriteFile(target, oldBytes);
-    mount.MakeReadOnly();
+    ASSERT_EQ(mount.MakeReadOnly(), "");
     ASSERT_FALSE(HasFatalFailure());
 
     const std::string message = FileErrorOf([&] { saver.save(target); });
