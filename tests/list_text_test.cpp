@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "rom/list_text.h"
 #include "test_support.h"
+#include "tests/support/system.h"
 
 namespace tolvarin {
 namespace {

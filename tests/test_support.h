@@ -10,7 +10,7 @@
 
 #include "base/paths.h"
 #include "rom/pointer_table.h"
-#include "tests/support/system.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tolvarin::testing {
 

@@ -8,23 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace tolvarin::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it when the object
-// goes. Its path is canonical, so that it compares equal to the full paths the program prints.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& prefix = "tolvarin-test-");
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return path_; }
-  // The path of `name` inside the folder, as UTF-8 (the form the program takes paths in).
-  std::string operator/(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct ProgramRun {
   int exitCode = -1;  // the status passed to exit(); -1 when the program died of a signal
