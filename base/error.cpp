@@ -1,6 +1,6 @@
 #include "base/error.h"
 
-#include <cstring>
+#include "base/platform.h"
 
 namespace tolvarin {
 
@@ -13,8 +13,7 @@ std::string NotValidIntegerMessage(std::string_view text) {
 }
 
 std::string SystemReason(int errorNumber) {
-  // strerror is fine here: the program is single-threaded.
-  return std::strerror(errorNumber);
+  return platform::SystemReasonText(errorNumber);
 }
 
 }  // namespace tolvarin

@@ -38,6 +38,10 @@ struct FileStatus {
   std::uint32_t group = 0;
 };
 
+// The system's words for an error number ("No such file or directory"). On Windows the words are
+// the system's own for the failure just reported (FormatMessageW), not the C run-time's.
+std::string SystemReasonText(int errorNumber);
+
 // True when both statuses describe one and the same existing file (hard links and other spellings
 // of a path included).
 bool SameFile(const FileStatus& a, const FileStatus& b);

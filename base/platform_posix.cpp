@@ -405,6 +405,11 @@ void Replacement::Abandon() {
   }
 }
 
+std::string SystemReasonText(int errorNumber) {
+  // strerror is fine here: the program is single-threaded.
+  return std::strerror(errorNumber);
+}
+
 bool SameFile(const FileStatus& a, const FileStatus& b) {
   return a.type != FileType::kMissing && b.type != FileType::kMissing && a.device == b.device &&
          a.inode == b.inode;

@@ -1,4 +1,5 @@
 // Runs the built tolvarin binary as a user's shell would and collects what it did.
+// A test program that compiles run_tool.cpp links tolvarin_test_support too.
 #pragma once
 
 #include <cstdint>
