@@ -71,6 +71,18 @@ std::string CheckTableTooShort(std::int64_t imageSize, std::int64_t tableOffset)
 std::string CheckNoEnd(std::int64_t imageSize);
 std::string CheckSummary(std::int64_t lines, std::int64_t packs, std::int64_t packedBytes,
                          std::int64_t uncoveredBytes);
+// The window's report of Check pointers.
+inline constexpr std::string_view kCheckReportTitle = "Проверка указателей";
+inline constexpr std::string_view kCheckColumnLevel = "Уровень";
+inline constexpr std::string_view kCheckColumnCode = "Код";
+inline constexpr std::string_view kCheckColumnLine = "Строка";
+inline constexpr std::string_view kCheckColumnMessage = "Замечание";
+inline constexpr std::string_view kCheckClose = "Закрыть";
+// The levels in the window's words (the command line prints error, warning, info).
+inline constexpr std::string_view kCheckLevelError = "ошибка";
+inline constexpr std::string_view kCheckLevelWarning = "предупреждение";
+inline constexpr std::string_view kCheckLevelInfo = "сведения";
+
 // The window's box when a check found nothing, followed by the summary.
 std::string CheckNothingFound(std::string_view summary);
 

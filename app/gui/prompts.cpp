@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+
+#include "app/gui/check_dialog.h"
 
 namespace tolvarin {
 namespace {
@@ -53,6 +56,21 @@ void QtPrompts::ShowMessage(const QString& text) {
 
 void QtPrompts::ShowError(const QString& text) {
   ShowBox(parent_, QMessageBox::Critical, text);
+}
+
+void QtPrompts::ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+                                std::function<void(int)> selectLine) {
+  // One report at a time: a new check replaces the one still open, whose line numbers may no
+  // longer match the list.
+  static QPointer<CheckDialog> open;
+  if (open) {
+    open->close();
+  }
+  auto* dialog = new CheckDialog(rows, summary, parent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(dialog, &CheckDialog::LineActivated, dialog, std::move(selectLine));
+  open = dialog;
+  dialog->show();
 }
 
 bool FileDialog::Execute() {

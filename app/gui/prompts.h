@@ -3,9 +3,13 @@
 // window's tests answer them from a script, so every command can run without a person.
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include <QList>
 #include <QString>
+
+#include "app/check.h"
 
 class QWidget;
 
@@ -30,6 +34,21 @@ class Prompts {
   // The error box every failed command ends in: stop icon, one OK button, the application's
   // title as caption.
   virtual void ShowError(const QString& text) = 0;
+
+  // One finding of Check pointers as its report lists it.
+  struct CheckRow {
+    CheckLevel level;
+    QString levelText;  // the level in the user's words
+    QString code;       // "overlap"
+    QString line;       // "7: 0376F7 (C3:A2B0)"; empty for a finding about the image
+    QString message;
+    int lineIndex;  // the list line it is about, from 0; -1 for the image
+  };
+
+  // The findings of Check pointers in a table with the summary under it. The report stays open
+  // beside the window; double-clicking a finding about a line calls `selectLine` with its index.
+  virtual void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+                               std::function<void(int)> selectLine) = 0;
 };
 
 // The real dialogs and message boxes, modal over `parent`.
@@ -41,6 +60,8 @@ class QtPrompts : public Prompts {
   std::optional<QString> AskSaveFileName(const QString& title, const QString& startName) override;
   void ShowMessage(const QString& text) override;
   void ShowError(const QString& text) override;
+  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+                       std::function<void(int)> selectLine) override;
 
  private:
   QWidget* parent_;

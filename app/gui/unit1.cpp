@@ -13,10 +13,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
+#include "app/check.h"
 #include "app/commands.h"
 #include "app/gui/app_icon.h"
+#include "app/texts.h"
 #include "rom/list_text.h"
 
 namespace tolvarin {
@@ -93,6 +96,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Readpointers1 = Pointers1->addAction(QStringLiteral("Read pointers"));
   Savepointers1 = Pointers1->addAction(QStringLiteral("Save pointers"));
   Loadpointers1 = Pointers1->addAction(QStringLiteral("Load pointers"));
+  Checkpointers1 = Pointers1->addAction(QStringLiteral("Check pointers"));
   Compression1 = MainMenu1->addMenu(QStringLiteral("Compression"));
   Decompress1 = Compression1->addAction(QStringLiteral("Decompress"));
   Compress1 = Compression1->addAction(QStringLiteral("Compress"));
@@ -104,6 +108,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Readpointers1->setObjectName(QStringLiteral("Readpointers1"));
   Savepointers1->setObjectName(QStringLiteral("Savepointers1"));
   Loadpointers1->setObjectName(QStringLiteral("Loadpointers1"));
+  Checkpointers1->setObjectName(QStringLiteral("Checkpointers1"));
   Compression1->setObjectName(QStringLiteral("Compression1"));
   Decompress1->setObjectName(QStringLiteral("Decompress1"));
   Compress1->setObjectName(QStringLiteral("Compress1"));
@@ -118,6 +123,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   connect(Readpointers1, &QAction::triggered, this, &TForm1::Readpointers1Click);
   connect(Savepointers1, &QAction::triggered, this, &TForm1::Savepointers1Click);
   connect(Loadpointers1, &QAction::triggered, this, &TForm1::Loadpointers1Click);
+  connect(Checkpointers1, &QAction::triggered, this, &TForm1::Checkpointers1Click);
   connect(Decompress1, &QAction::triggered, this, &TForm1::Decompress1Click);
   connect(Compress1, &QAction::triggered, this, &TForm1::Compress1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
@@ -195,6 +201,65 @@ void TForm1::Loadpointers1Click() {
     }
     SetListText(LoadPointerList(OpenDialog1.FileName.toStdString()));
   });
+}
+
+void TForm1::Checkpointers1Click() {
+  RunCommand(prompts_, [this] {
+    // The lines as Decompress takes them, so a line with no error here extracts.
+    const CheckReport report = CheckPointerList(rom_, SplitListLines(ListText().toStdString()));
+    const QString summary = QString::fromStdString(CheckSummaryText(report.summary));
+    if (report.findings.empty()) {
+      prompts_.ShowMessage(QString::fromStdString(texts::CheckNothingFound(summary.toStdString())));
+      return;
+    }
+    QList<Prompts::CheckRow> rows;
+    rows.reserve(static_cast<qsizetype>(report.findings.size()));
+    for (const CheckFinding& finding : report.findings) {
+      const std::string_view level = finding.level == CheckLevel::kError ? texts::kCheckLevelError
+                                     : finding.level == CheckLevel::kWarning
+                                         ? texts::kCheckLevelWarning
+                                         : texts::kCheckLevelInfo;
+      const std::string_view code = CheckCodeName(finding.code);
+      QString line;
+      if (finding.line >= 0) {
+        line = QString::number(finding.line + 1) + QStringLiteral(": ") +
+               QString::fromStdString(CheckedLineLabel(report, finding.line));
+      }
+      rows.append({finding.level,
+                   QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
+                   QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), line,
+                   QString::fromStdString(finding.message), finding.line});
+    }
+    prompts_.ShowCheckReport(rows, summary, [this](int line) { SelectListLine(line); });
+  });
+}
+
+void TForm1::SelectListLine(int line) {
+  // ListText() has one character for every position of the document (blocks joined by one
+  // line end, a typed line separator standing for one), so its offsets are cursor positions.
+  const QString text = ListText();
+  qsizetype start = 0;
+  for (int n = 0; n < line; ++n) {
+    start = text.indexOf(u'\n', start);
+    if (start < 0) {
+      return;
+    }
+    ++start;
+  }
+  qsizetype end = text.indexOf(u'\n', start);
+  if (end < 0) {
+    end = text.size();
+  }
+  if (start == text.size() && line > 0) {
+    return;  // past the last line
+  }
+  QTextCursor cursor(Memo1->document());
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+  Memo1->setTextCursor(cursor);
+  Memo1->ensureCursorVisible();
+  activateWindow();
+  Memo1->setFocus();
 }
 
 void TForm1::Decompress1Click() {

@@ -47,6 +47,7 @@ class TForm1 : public QMainWindow {
   QAction* Readpointers1;
   QAction* Savepointers1;
   QAction* Loadpointers1;
+  QAction* Checkpointers1;  // enabled with Read pointers
   QMenu* Compression1;
   QAction* Decompress1;  // disabled until an image is loaded
   QAction* Compress1;
@@ -59,6 +60,7 @@ class TForm1 : public QMainWindow {
   void Readpointers1Click();
   void Savepointers1Click();
   void Loadpointers1Click();
+  void Checkpointers1Click();
   void Decompress1Click();
   void Compress1Click();
   void About1Click();
@@ -66,6 +68,10 @@ class TForm1 : public QMainWindow {
  private:
   // Replaces the text area's text in one go. Accepts CR LF, CR or LF as line ends.
   void SetListText(const std::string& utf8Text);
+
+  // Selects the list's line `line` (from 0, as the lines are split) in the text area and scrolls
+  // it into view; a line past the end selects nothing.
+  void SelectListLine(int line);
 
   // Replaced only by a load that read the whole file, so the image, its size and its folder
   // always belong together.

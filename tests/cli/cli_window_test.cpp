@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ class ScriptedPrompts : public Prompts {
   std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return Next(); }
   void ShowMessage(const QString& text) override { messages.push_back(text); }
   void ShowError(const QString& text) override { errors.push_back(text); }
+  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+                       std::function<void(int)>) override {
+    checkRows = rows;
+    checkSummary = summary;
+  }
+  QList<CheckRow> checkRows;
+  QString checkSummary;
 
  private:
   std::optional<QString> Next() {
@@ -161,6 +169,40 @@ TEST(CliAgainstWindow, ABadLineFailsTheSameWay) {
     EXPECT_EQ(FolderEntries(fs::path(toolDir.path()) / "packs"),
               std::vector<std::string>{"0376F7.smc"});
   }
+}
+
+TEST(CliAgainstWindow, CheckReportsTheSameFindings) {
+  ScratchFolder dir;
+  WriteBytes(dir / "game.smc", NoiseImage());
+  const std::string list = dir / "list.txt";
+  WriteBytes(list, BytesOf("0376F7:868000|0040\r\n"
+                           "BADBAD:8G8000|0010\r\n"
+                           "0376F7:868004|0010\r\n"
+                           "a/b/cd:87FFF0|0400\r\n"
+                           "OUT000:C38000|0010\r\n"));
+  ScriptedPrompts window;
+  window.files = {Q(dir / "game.smc"), Q(list)};
+  TForm1 form(&window);
+  form.LoadROM1Click();
+  form.Loadpointers1Click();
+  form.Checkpointers1Click();
+  ASSERT_TRUE(window.errors.empty()) << window.errors.front().toStdString();
+
+  // The tool prints "LEVEL CODE NAME (BB:AAAA): message" for what the window lists as rows.
+  const ToolRun tool = RunTool({"check", dir / "game.smc", "-l", list});
+  EXPECT_EQ(tool.exitCode, 1);
+  std::string expected;
+  for (const Prompts::CheckRow& row : window.checkRows) {
+    const QString line = row.line.section(QStringLiteral(": "), 1);
+    expected += std::string(row.level == CheckLevel::kError     ? "error"
+                            : row.level == CheckLevel::kWarning ? "warning"
+                                                                : "info") +
+                " " + row.code.toStdString() + " " + line.toStdString() + ": " +
+                row.message.toStdString() + "\n";
+  }
+  expected += window.checkSummary.toStdString() + "\n";
+  EXPECT_EQ(tool.out, expected);
+  EXPECT_GE(window.checkRows.size(), 5);
 }
 
 }  // namespace

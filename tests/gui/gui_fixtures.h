@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,6 +88,13 @@ class FakePrompts : public Prompts {
   QStringList messages;
   QStringList errors;
   int unexpected = 0;
+  // The last check report shown, and how to double-click one of its findings.
+  struct CheckReportShown {
+    QList<CheckRow> rows;
+    QString summary;
+    std::function<void(int)> selectLine;
+  };
+  std::vector<CheckReportShown> checkReports;
 
   std::optional<QString> AskOpenFileName(const QString& title, const QString& startName) override {
     openAsks.push_back({title, startName});
@@ -98,6 +106,10 @@ class FakePrompts : public Prompts {
   }
   void ShowMessage(const QString& text) override { messages.append(text); }
   void ShowError(const QString& text) override { errors.append(text); }
+  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+                       std::function<void(int)> selectLine) override {
+    checkReports.push_back({rows, summary, std::move(selectLine)});
+  }
 
  private:
   std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
