@@ -221,7 +221,7 @@ class Checker {
       if (TryDecodePack(bytes_, *line.offset, *line.length, unpacked_) != DecodeStatus::kOk) {
         return;  // cannot happen: the walk above succeeded with the decoder's own bounds
       }
-      const std::vector<std::uint8_t> repacked = EncodePack(unpacked_);
+      const ByteBuffer repacked = EncodePack(unpacked_);
       const std::span<const std::uint8_t> packed =
           std::span(bytes_).subspan(static_cast<std::size_t>(*line.offset),
                                     static_cast<std::size_t>(line.readEnd - *line.offset));
@@ -360,7 +360,7 @@ class Checker {
   std::vector<bool> nameAccepted_;
   std::vector<Extent> extents_;  // the walked, non-empty packs, by start offset
   std::map<std::pair<std::int32_t, std::int32_t>, std::optional<std::string>> reencoded_;
-  std::vector<std::uint8_t> unpacked_;
+  ByteBuffer unpacked_;
 };
 
 }  // namespace

@@ -114,7 +114,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
                  const std::string& folder) {
   EnsureFolder(folder);
   const std::span<const std::uint8_t> bytes(image.RomBytes);
-  std::vector<std::uint8_t> unpacked;
+  ByteBuffer unpacked;
   int count = 0;
   for (const std::string& text : lines) {
     const PointerLine line = ParsePointerLine(text);
@@ -138,11 +138,11 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
   return count;
 }
 
-std::vector<std::uint8_t> PackFile(const std::string& inputPath) {
+ByteBuffer PackFile(const std::string& inputPath) {
   return EncodePack(ReadWholeFile(inputPath, OpenFailureStyle::kIoError));
 }
 
-void SavePackedFile(const std::string& path, const std::vector<std::uint8_t>& packed) {
+void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed) {
   WriteFileAtomic(path, packed);
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/byte_buffer.h"
 #include "rom/rom_image.h"
 
 namespace tolvarin {
@@ -56,9 +58,9 @@ std::optional<std::string> PackNameProblem(std::string_view name);
 
 // Reads the file whole and packs it. A file that cannot be opened or read fails with the short
 // I/O words ("File not found"), one of 2 GiB or more before it is read.
-std::vector<std::uint8_t> PackFile(const std::string& inputPath);
+ByteBuffer PackFile(const std::string& inputPath);
 
 // Writes packed bytes to the chosen file, replacing any file of that name atomically.
-void SavePackedFile(const std::string& path, const std::vector<std::uint8_t>& packed);
+void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed);
 
 }  // namespace tolvarin

@@ -103,7 +103,7 @@ struct Pack {
   FileRange space;
   bool overlapsOther = false;
   std::optional<Bytes> edited;  // set when the pack changed: the new unpacked bytes
-  Bytes packed;                 // the new packed bytes
+  ByteBuffer packed;            // the new packed bytes
   std::int64_t newOffset = 0;
   bool moves = false;
 };
@@ -274,7 +274,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
   // Lines: parsed, matched with their records, their packs walked and their files compared.
   std::vector<Line> parsed;
   parsed.reserve(lines.size());
-  Bytes unpacked;
+  ByteBuffer unpacked;
   for (const std::string& text : lines) {
     Line line;
     line.text = text;

@@ -18,7 +18,7 @@ namespace tolvarin {
 namespace {
 
 using pack_internal::CodecPath;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ByteBuffer;
 
 enum class Content { kSparse, kRandom, kConstant };
 

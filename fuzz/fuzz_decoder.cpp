@@ -37,7 +37,7 @@ using tolvarin::fuzz::Check;
 
 struct Expected {
   DecodeStatus status = DecodeStatus::kOk;
-  std::vector<std::uint8_t> bytes;
+  tolvarin::ByteBuffer bytes;
   // PackExtent's figures: where the reads stopped, and offset + the sizes of the groups the
   // length needs, each 2 + popcount(flag) (a flag past the image's end counts as 0).
   std::int64_t readEnd = 0;
@@ -98,8 +98,8 @@ Expected DecodeNaively(std::span<const std::uint8_t> image, std::int32_t offset,
   return result;
 }
 
-void CheckOutcome(DecodeStatus status, const std::vector<std::uint8_t>& out,
-                  const Expected& expected, std::int32_t length) {
+void CheckOutcome(DecodeStatus status, const tolvarin::ByteBuffer& out, const Expected& expected,
+                  std::int32_t length) {
   Check(status == expected.status, "wrong status");
   if (status == DecodeStatus::kOk) {
     Check(out.size() == static_cast<std::size_t>(length), "output is not `length` bytes");
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ASAN_POISON_MEMORY_REGION(storage.get(), pad + size);
   }
 
-  std::vector<std::uint8_t> out{1, 2, 3};
+  tolvarin::ByteBuffer out{1, 2, 3};
   CheckOutcome(tolvarin::TryDecodePack(view, offset, length, out), out, expected, length);
   out.assign({1, 2, 3});
   CheckOutcome(tolvarin::TryDecodePackPlain(view, offset, length, out), out, expected, length);
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(extent.groupEnd >= extent.readEnd, "PackExtent: groupEnd before readEnd");
 
   try {
-    const std::vector<std::uint8_t> bytes = tolvarin::DecodePack(view, offset, length);
+    const tolvarin::ByteBuffer bytes = tolvarin::DecodePack(view, offset, length);
     Check(expected.status == DecodeStatus::kOk, "DecodePack returned for a bad request");
     Check(bytes == expected.bytes, "DecodePack gave wrong bytes");
   } catch (const tolvarin::RangeError& e) {

@@ -70,7 +70,8 @@ std::size_t ExpectedFiles(const tolvarin::RomImage& image, const std::vector<std
       if (offset < 0 || offset >= image.RomSize) {
         break;
       }
-      files[line.name + ".smc"] = tolvarin::DecodePack(image.RomBytes, offset, line.length);
+      const tolvarin::ByteBuffer bytes = tolvarin::DecodePack(image.RomBytes, offset, line.length);
+      files[line.name + ".smc"].assign(bytes.begin(), bytes.end());
     } catch (const tolvarin::Error&) {
       break;
     }

@@ -20,7 +20,7 @@ namespace {
 
 using tolvarin::fuzz::Check;
 
-void CheckGroups(std::span<const std::uint8_t> data, const std::vector<std::uint8_t>& packed) {
+void CheckGroups(std::span<const std::uint8_t> data, const tolvarin::ByteBuffer& packed) {
   std::size_t p = 0;
   for (std::size_t start = 0; start < data.size(); start += 8) {
     const std::size_t count = std::min<std::size_t>(8, data.size() - start);
@@ -55,7 +55,7 @@ void CheckGroups(std::span<const std::uint8_t> data, const std::vector<std::uint
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
-  const std::vector<std::uint8_t> packed = tolvarin::EncodePack(input);
+  const tolvarin::ByteBuffer packed = tolvarin::EncodePack(input);
   Check(packed == tolvarin::EncodePackPlain(input), "fast and plain encoders differ");
   CheckGroups(input, packed);
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(exact.get(), packed.data(), packed.size());
   }
   const std::span<const std::uint8_t> image(exact.get(), packed.size());
-  const std::vector<std::uint8_t> unpacked =
+  const tolvarin::ByteBuffer unpacked =
       tolvarin::DecodePack(image, 0, static_cast<std::int32_t>(size));
   Check(unpacked.size() == size && std::equal(unpacked.begin(), unpacked.end(), data),
         "decoding the packed data does not give the data back");

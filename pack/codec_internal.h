@@ -22,10 +22,10 @@ DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std:
 // is reported in exactly the same way whichever path decoded its first groups. Clears `out` on
 // failure.
 DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
-                                   std::size_t produced, std::vector<std::uint8_t>& out);
+                                   std::size_t produced, ByteBuffer& out);
 
 // Appends the encoding of one group of `count` (1 to 8) bytes, as the format's rules say.
-void AppendGroupPlain(const std::uint8_t* group, std::size_t count, std::vector<std::uint8_t>& out);
+void AppendGroupPlain(const std::uint8_t* group, std::size_t count, ByteBuffer& out);
 
 // The most bytes EncodePack can give for `size` input bytes: 9 per group of eight.
 inline std::size_t MaxPackedSize(std::size_t size) {

@@ -11,14 +11,14 @@ namespace pack_internal {
 
 // Defined by fast_loops.h in each fast_*.cpp, where the target can be built.
 DecodeStatus TryDecodePackScalar(std::span<const std::uint8_t> image, std::int32_t offset,
-                                 std::int32_t length, std::vector<std::uint8_t>& out);
-std::vector<std::uint8_t> EncodePackScalar(std::span<const std::uint8_t> data);
+                                 std::int32_t length, ByteBuffer& out);
+ByteBuffer EncodePackScalar(std::span<const std::uint8_t> data);
 DecodeStatus TryDecodePackSsse3(std::span<const std::uint8_t> image, std::int32_t offset,
-                                std::int32_t length, std::vector<std::uint8_t>& out);
-std::vector<std::uint8_t> EncodePackSsse3(std::span<const std::uint8_t> data);
+                                std::int32_t length, ByteBuffer& out);
+ByteBuffer EncodePackSsse3(std::span<const std::uint8_t> data);
 DecodeStatus TryDecodePackNeon(std::span<const std::uint8_t> image, std::int32_t offset,
-                               std::int32_t length, std::vector<std::uint8_t>& out);
-std::vector<std::uint8_t> EncodePackNeon(std::span<const std::uint8_t> data);
+                               std::int32_t length, ByteBuffer& out);
+ByteBuffer EncodePackNeon(std::span<const std::uint8_t> data);
 
 namespace {
 
@@ -77,11 +77,11 @@ const CodecPath& BestCodecPath() {
 }  // namespace pack_internal
 
 DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                           std::int32_t length, std::vector<std::uint8_t>& out) {
+                           std::int32_t length, ByteBuffer& out) {
   return pack_internal::BestCodecPath().decode(image, offset, length, out);
 }
 
-std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data) {
+ByteBuffer EncodePack(std::span<const std::uint8_t> data) {
   return pack_internal::BestCodecPath().encode(data);
 }
 
@@ -99,9 +99,9 @@ std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) 
 
 }  // namespace
 
-std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                                     std::int32_t length) {
-  std::vector<std::uint8_t> out;
+ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                      std::int32_t length) {
+  ByteBuffer out;
   switch (TryDecodePack(image, offset, length, out)) {
     case DecodeStatus::kOk:
       return out;

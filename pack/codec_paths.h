@@ -15,8 +15,8 @@ namespace tolvarin::pack_internal {
 struct CodecPath {
   std::string_view name;
   DecodeStatus (*decode)(std::span<const std::uint8_t> image, std::int32_t offset,
-                         std::int32_t length, std::vector<std::uint8_t>& out);
-  std::vector<std::uint8_t> (*encode)(std::span<const std::uint8_t> data);
+                         std::int32_t length, ByteBuffer& out);
+  ByteBuffer (*encode)(std::span<const std::uint8_t> data);
   bool (*runsHere)();  // whether this CPU has the instructions the path uses
 };
 

@@ -27,7 +27,7 @@ DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std:
 }
 
 DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
-                                   std::size_t produced, std::vector<std::uint8_t>& out) {
+                                   std::size_t produced, ByteBuffer& out) {
   const std::size_t end = image.size();
   std::size_t p = position;
   std::size_t i = produced;
@@ -57,7 +57,7 @@ DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::siz
 }  // namespace pack_internal
 
 DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
-                                std::int32_t length, std::vector<std::uint8_t>& out) {
+                                std::int32_t length, ByteBuffer& out) {
   out.clear();
   if (DecodeStatus status = pack_internal::CheckDecodeRequest(image.size(), offset, length);
       status != DecodeStatus::kOk || length == 0) {

@@ -19,8 +19,7 @@ int BinToInt(std::string_view text) {
 
 namespace pack_internal {
 
-void AppendGroupPlain(const std::uint8_t* group, std::size_t count,
-                      std::vector<std::uint8_t>& out) {
+void AppendGroupPlain(const std::uint8_t* group, std::size_t count, ByteBuffer& out) {
   // Count every pair; the first position with the largest count wins, a later one only when
   // strictly larger, so ties go to the value that occurs first.
   std::size_t fillPosition = 0;
@@ -54,8 +53,8 @@ void AppendGroupPlain(const std::uint8_t* group, std::size_t count,
 
 }  // namespace pack_internal
 
-std::vector<std::uint8_t> EncodePackPlain(std::span<const std::uint8_t> data) {
-  std::vector<std::uint8_t> out;
+ByteBuffer EncodePackPlain(std::span<const std::uint8_t> data) {
+  ByteBuffer out;
   out.reserve(data.size() + data.size() / 4 + 2);
   for (std::size_t start = 0; start < data.size(); start += 8) {
     const std::size_t count = std::min<std::size_t>(8, data.size() - start);

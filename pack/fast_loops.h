@@ -23,7 +23,7 @@
 
 TOLVARIN_TARGET DecodeStatus TOLVARIN_FAST_DECODER(std::span<const std::uint8_t> image,
                                                    std::int32_t offset, std::int32_t length,
-                                                   std::vector<std::uint8_t>& out) {
+                                                   ByteBuffer& out) {
   const DecodeStatus status = CheckDecodeRequest(image.size(), offset, length);
   if (status != DecodeStatus::kOk || length == 0) {
     out.clear();
@@ -68,12 +68,11 @@ TOLVARIN_TARGET DecodeStatus TOLVARIN_FAST_DECODER(std::span<const std::uint8_t>
   return DecodeGroupsCarefully(image, p, i, out);
 }
 
-TOLVARIN_TARGET std::vector<std::uint8_t> TOLVARIN_FAST_ENCODER(
-    std::span<const std::uint8_t> data) {
+TOLVARIN_TARGET ByteBuffer TOLVARIN_FAST_ENCODER(std::span<const std::uint8_t> data) {
   // Sized for the worst case (9 bytes a group) and cut back at the end. A step's 8-byte literal
   // store starts at most 9 * (groups before it) + 2 and so ends at most one byte past 9 bytes a
   // group: that byte is kept too.
-  std::vector<std::uint8_t> out(MaxPackedSize(data.size()) + 1);
+  ByteBuffer out(MaxPackedSize(data.size()) + 1);
   std::uint8_t* dst = out.data();
   const std::uint8_t* const src = data.data();
   std::size_t start = 0;

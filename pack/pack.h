@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_buffer.h"
+
 namespace tolvarin {
 
 enum class DecodeStatus {
@@ -27,13 +29,14 @@ enum class DecodeStatus {
 };
 
 // Decodes the pack whose first group starts at image[offset] into `out`, which is resized to
-// exactly `length` bytes on success. Reads only image[offset .. image.size()), never before
-// `offset` nor at or past the end. The output depends only on the groups that `length` needs (the
-// last one only up to the byte that completes `length`); the fast paths may load bytes past them,
-// but only inside the image. Length 0 reads nothing and succeeds whatever the offset. On failure
-// `out` is left empty.
+// exactly `length` bytes on success (its new bytes are not zero-filled first: the decoder writes
+// each of them; a buffer reused from pack to pack only grows). Reads only image[offset ..
+// image.size()), never before `offset` nor at or past the end. The output depends only on the
+// groups that `length` needs (the last one only up to the byte that completes `length`); the fast
+// paths may load bytes past them, but only inside the image. Length 0 reads nothing and succeeds
+// whatever the offset. On failure `out` is left empty.
 DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                           std::int32_t length, std::vector<std::uint8_t>& out);
+                           std::int32_t length, ByteBuffer& out);
 
 // Where a pack lies in the image, found by walking its groups without writing output.
 struct PackExtentResult {
@@ -60,15 +63,15 @@ PackExtentResult PackExtent(std::span<const std::uint8_t> image, std::int32_t of
 
 // TryDecodePack that returns the bytes and throws on failure: RangeError ("Range check error")
 // for a negative length, DataError for a pack that does not lie inside the image.
-std::vector<std::uint8_t> DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                                     std::int32_t length);
+ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                      std::int32_t length);
 
 // Packs `data`: groups of eight input bytes, each coded with its most frequent byte as the fill
 // (ties go to the value that occurs first, never to the larger or smaller one) and the other
 // bytes as literals. In a last group of fewer than eight bytes the missing positions are taken as
 // the fill byte and are not counted, so AA AA BB gives 20 AA BB; nothing past the input's end is
 // read. Decoding the result with data.size() as the length gives `data` back.
-std::vector<std::uint8_t> EncodePack(std::span<const std::uint8_t> data);
+ByteBuffer EncodePack(std::span<const std::uint8_t> data);
 
 // The value of a text of binary digits, first character most significant; any character other
 // than '1' counts as 0.
@@ -77,7 +80,7 @@ int BinToInt(std::string_view text);
 // Plain byte-at-a-time versions of the codec, following the format literally. They are the
 // reference the fast paths are tested and measured against.
 DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_t offset,
-                                std::int32_t length, std::vector<std::uint8_t>& out);
-std::vector<std::uint8_t> EncodePackPlain(std::span<const std::uint8_t> data);
+                                std::int32_t length, ByteBuffer& out);
+ByteBuffer EncodePackPlain(std::span<const std::uint8_t> data);
 
 }  // namespace tolvarin

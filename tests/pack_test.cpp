@@ -9,7 +9,7 @@
 namespace tolvarin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ByteBuffer;
 
 // The eight binary digits of a byte value, most significant first: 0x22 -> "00100010". The
 // inverse of BinToInt, which the plain encoder builds its flag bytes with.

@@ -278,7 +278,7 @@ void TForm1::Compress1Click() {
     if (!OpenDialog1.Execute()) {
       return;
     }
-    const std::vector<std::uint8_t> packed = PackFile(OpenDialog1.FileName.toStdString());
+    const auto packed = PackFile(OpenDialog1.FileName.toStdString());
     // A title of its own: the one Save pointers leaves behind would ask for a list file.
     SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения запакованных данных...");
     if (!SaveDialog1.Execute()) {

@@ -103,7 +103,7 @@ PackedImage MakePackedImage(const std::vector<std::string>& names, std::size_t l
   PackedImage packed;
   for (std::size_t k = 0; k < names.size(); ++k) {
     packed.unpacked.push_back(NoiseBytes(length, static_cast<std::uint32_t>(k + 1)));
-    const Bytes pack = EncodePack(packed.unpacked.back());
+    const auto pack = EncodePack(packed.unpacked.back());
     packed.lines.push_back(LineFor(names[k], packed.image.RomBytes.size(), length));
     packed.image.RomBytes.insert(packed.image.RomBytes.end(), pack.begin(), pack.end());
   }
@@ -230,7 +230,7 @@ std::vector<Saver> Savers() {
   while (list.size() < 6000) {
     list += "0376F7:C3A2B0|0800\r\n";
   }
-  Bytes packed = EncodePack(NoiseBytes(6000, 7));
+  const auto packed = EncodePack(NoiseBytes(6000, 7));
   return {
       {"SavePointerList", [list](const std::string& path) { SavePointerList(path, list); }},
       {"SavePackedFile", [packed](const std::string& path) { SavePackedFile(path, packed); }},

@@ -17,7 +17,7 @@
 namespace tolvarin {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = ByteBuffer;
 
 // The paths under test: every fast path this CPU runs, and the public entry points, which must
 // pick one of them.
@@ -177,6 +177,25 @@ TEST_P(PackFastPath, ReportsTruncatedPacksLikePlainAtEveryCut) {
       const Bytes image(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(cut));
       ExpectSameDecode(path, image, 0, 320, Label(path, "noise cut", cut, 320));
     }
+  }
+}
+
+TEST_P(PackFastPath, WritesEveryByteOfAReusedBuffer) {
+  // Output buffers grow without zero-filling, so a byte a path forgot to write would show what
+  // the buffer held before. Each round fills the buffer's storage with a marker, empties it with
+  // a refused request, and decodes into it again.
+  const PathUnderTest& path = GetParam();
+  std::mt19937 random(7);
+  const Bytes marker = EncodePackPlain(Bytes(700, 0xEE));
+  Bytes out;
+  for (int round = 0; round < 300; ++round) {
+    ASSERT_EQ(path.decode(marker, 0, 700, out), DecodeStatus::kOk);
+    ASSERT_EQ(path.decode(marker, 0, -1, out), DecodeStatus::kNegativeLength);
+    const std::size_t size = 1 + random() % 700;
+    const Bytes data = MakeData(round % 2 == 0 ? Content::kSparse : Content::kRandom, size, random);
+    ASSERT_EQ(path.decode(EncodePackPlain(data), 0, static_cast<std::int32_t>(size), out),
+              DecodeStatus::kOk);
+    ASSERT_EQ(out, data) << Label(path, "reused buffer", size);
   }
 }
 

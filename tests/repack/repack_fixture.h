@@ -50,7 +50,7 @@ inline TestImage MakeTestImage(std::size_t size, const std::vector<PackAt>& pack
   }
   std::size_t record = kPointerTableOffset;
   for (const PackAt& pack : packs) {
-    const Bytes packed = EncodePack(pack.data);
+    const auto packed = EncodePack(pack.data);
     std::copy(packed.begin(), packed.end(), image.bytes.begin() + pack.offset);
     const std::uint16_t length = static_cast<std::uint16_t>(pack.data.size());
     const std::uint32_t address = 0x8000 + pack.offset % 0x8000;
@@ -82,7 +82,8 @@ inline std::map<std::string, Bytes> ExtractAll(const Bytes& bytes) {
   std::map<std::string, Bytes> packs;
   for (const std::string& line : ReadPointerTable(rom)) {
     const PointerLine p = ParsePointerLine(line);
-    packs[p.name] = DecodePack(bytes, SnesToFileOffset(p.bank, p.high, p.low), p.length);
+    const auto unpacked = DecodePack(bytes, SnesToFileOffset(p.bank, p.high, p.low), p.length);
+    packs[p.name].assign(unpacked.begin(), unpacked.end());
   }
   return packs;
 }
