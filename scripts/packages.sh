@@ -24,10 +24,17 @@ ensure_packages() {
   fi
 }
 
-# What building the program and the command-line tool needs.
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev zlib1g-dev)
+# What building the program and the command-line tool needs (rsvg-convert renders the icons), and
+# Qt's own Russian texts for its dialogs.
+BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev zlib1g-dev librsvg2-bin
+  qt6-translations-l10n)
+# What making the Debian package and the tarball needs on top of that.
+PACKAGE_PACKAGES=(dpkg-dev file)
 # What building and running every test, benchmark and fuzzer needs on top of that.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format-14)
+# What checking the packages needs: their linter, the desktop entry's and the metadata's
+# validators, man for the manual pages and xwininfo to see the installed window open.
+INSTALL_CHECK_PACKAGES=(lintian desktop-file-utils appstream man-db x11-utils)
 
 # Node.js and npm run the BPS applier that checks our patches (scripts/patch_checkers.sh). A
 # machine may have them from elsewhere than Debian; only when npm is missing are Debian's installed.

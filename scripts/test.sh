@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core, the command-line tool and the window (in a real
 # X server under Xvfb), all under AddressSanitizer and UndefinedBehaviorSanitizer with warnings as
-# errors; then builds the benchmarks (docs/performance.md says how to run them) and runs each
+# errors; then builds the release packages and checks what they install (scripts/check_install.sh);
+# then builds the benchmarks (docs/performance.md says how to run them) and runs each
 # fuzzer briefly.
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" \
+  "${INSTALL_CHECK_PACKAGES[@]}"
 ensure_node
 jobs="$(nproc)"
 
@@ -20,6 +22,9 @@ cmake --preset ci >/dev/null
 scripts/patch_checkers.sh build/ci/patch-checkers
 cmake --build --preset ci -j"$jobs"
 ctest --preset ci -j"$jobs"
+
+echo "== packages: build the .deb and the tarball, check what they install"
+JOBS="$jobs" scripts/check_install.sh
 
 echo "== build the benchmarks"
 cmake --preset bench >/dev/null
