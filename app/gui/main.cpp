@@ -2,10 +2,14 @@
 #include <QApplication>
 
 #include "app/gui/app_icon.h"
+#include "app/gui/qt_translation.h"
 #include "app/gui/unit1.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // Qt's dialogs and buttons in Russian, like the program's own texts; without the translation
+  // installed they stay English and nothing else changes.
+  tolvarin::InstallQtRussian(application);
   // The application's title is left at Qt's default, the executable's name: it captions every
   // message and error box.
   QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

@@ -5,15 +5,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include "app/gui/qt_translation.h"
 #include "app/gui/unit1.h"
 #include "tests/gui/gui_fixtures.h"
 
@@ -112,6 +119,7 @@ class PromptsTest : public QObject {
   void fileDialogs_data();
   void fileDialogs();
   void cancelledDialogGivesNothing();
+  void loadRomDialogSpeaksRussian();
 };
 
 void PromptsTest::initTestCase() {
@@ -238,11 +246,70 @@ void PromptsTest::cancelledDialogGivesNothing() {
   QCOMPARE(script.unexpected, 0);
 }
 
+void PromptsTest::loadRomDialogSpeaksRussian() {
+  // The window with its own, real dialogs, as the program shows it.
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+  QString title;
+  QStringList texts;  // every label, button, file type and column title of the dialog
+  ModalScript script({[&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      modal->close();
+      return;
+    }
+    title = dialog->windowTitle();
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+      const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+      texts.append(label == nullptr ? QStringLiteral("(no %1)").arg(QLatin1String(name))
+                                    : label->text());
+    }
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (buttons == nullptr) {
+      texts.append(QStringLiteral("(no buttons)"));
+    } else {
+      for (const QAbstractButton* button : buttons->buttons()) {
+        texts.append(button->text());
+      }
+    }
+    const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    texts.append(types == nullptr ? QStringLiteral("(no file types)") : types->currentText());
+    const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) {
+      texts.append(QStringLiteral("(no file list)"));
+    } else {
+      for (int column = 0; column < view->header()->count(); ++column) {
+        texts.append(view->model()->headerData(column, Qt::Horizontal).toString());
+      }
+    }
+    dialog->reject();
+  }});
+  form.LoadROM1->trigger();
+  QVERIFY(script.done());
+  QCOMPARE(script.unexpected, 0);
+  QCOMPARE(title, Str("Выберите РОМ..."));
+
+  // Qt's dialog in English says "Look in:", "File name:", "Files of type:", "Open", "Cancel",
+  // "All Files (*)", "Name", "Size", "Type", "Date Modified": every one must be Russian now.
+  // Without Qt's translation (qt6-translations-l10n) this fails.
+  QCOMPARE(texts.size(), 10);
+  const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  for (const QString& text : texts) {
+    QVERIFY2(text.contains(cyrillic), qPrintable(QStringLiteral("not Russian: ") + text));
+  }
+  // Pressing no button loaded nothing.
+  QVERIFY(!form.Pointers1->isEnabled());
+}
+
 }  // namespace tolvarin::test
 
 int main(int argc, char* argv[]) {
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   QApplication application(argc, argv);
+  // As the program starts: Qt's own texts in Russian.
+  tolvarin::InstallQtRussian(application);
   tolvarin::test::PromptsTest test;
   return QTest::qExec(&test, argc, argv);
 }
