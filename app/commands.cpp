@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
@@ -136,6 +137,20 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     ++count;
   }
   return count;
+}
+
+ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                      std::int32_t length) {
+  ByteBuffer out;
+  const DecodeStatus status = TryDecodePack(image, offset, length, out);
+  if (status == DecodeStatus::kNegativeLength) {
+    throw RangeError(std::string(msg::kRangeCheck));
+  }
+  if (status != DecodeStatus::kOk) {
+    throw DataError(
+        texts::UnpackFailure(status, offset, length, static_cast<std::int64_t>(image.size())));
+  }
+  return out;
 }
 
 ByteBuffer PackFile(const std::string& inputPath) {

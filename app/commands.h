@@ -54,6 +54,12 @@ void CheckPackName(std::string_view name, std::string_view line);
 // when extraction accepts it.
 std::optional<std::string> PackNameProblem(std::string_view name);
 
+// Decodes the pack at image[offset] (see TryDecodePack) and returns its bytes, or throws:
+// RangeError ("Range check error") for a negative length, DataError with the figures for a pack
+// that does not lie inside the image.
+ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
+                      std::int32_t length);
+
 // --- Compress ------------------------------------------------------------------------------------
 
 // Reads the file whole and packs it. A file that cannot be opened or read fails with the short

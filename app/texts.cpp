@@ -299,6 +299,25 @@ std::string RecordDiffers(std::string_view label, std::string_view recordLine) {
          "); сначала прочитайте указатели из этого образа.";
 }
 
+std::string UnpackFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
+                          std::int64_t fileSize) {
+  char figures[96];
+  std::snprintf(figures, sizeof figures,
+                " (смещение %s0x%llX, длина 0x%04llX, размер файла 0x%llX).", offset < 0 ? "-" : "",
+                static_cast<unsigned long long>(offset < 0 ? -offset : offset),
+                static_cast<unsigned long long>(length), static_cast<unsigned long long>(fileSize));
+  switch (status) {
+    case DecodeStatus::kOffsetOutsideImage:
+      return "Пакет начинается вне файла" + std::string(figures);
+    case DecodeStatus::kLengthTooLong:
+      return "Пакет такой длины не поместится в остаток файла" + std::string(figures);
+    case DecodeStatus::kRunsPastEnd:
+      return "Пакет выходит за конец файла" + std::string(figures);
+    default:
+      return "Пакет не распакован.";
+  }
+}
+
 std::string PackDecodeFailure(DecodeStatus status, std::string_view label, std::int64_t offset,
                               std::int64_t length, std::int64_t imageSize) {
   const std::string sizes = " (смещение " + Offset(offset < 0 ? 0 : offset) +

@@ -114,6 +114,10 @@ std::string NotATableRecord(std::string_view label);
 std::string RecordDiffers(std::string_view label, std::string_view recordLine);
 std::string PackDecodeFailure(DecodeStatus status, std::string_view label, std::int64_t offset,
                               std::int64_t length, std::int64_t imageSize);
+// A pack that `unpack` cannot decode (any failure but a negative length), with its figures:
+// "Пакет выходит за конец файла (смещение 0x3FFFE, длина 0x0008, размер файла 0x40000)."
+std::string UnpackFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
+                          std::int64_t fileSize);
 std::string PackFileTooLarge(std::string_view label, std::int64_t size);
 std::string SharedPackFilesDiffer(std::string_view first, std::string_view second,
                                   std::int64_t offset);

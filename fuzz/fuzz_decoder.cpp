@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "app/commands.h"
 #include "base/error.h"
 #include "fuzz_support.h"
 #include "pack/pack.h"

@@ -1,11 +1,6 @@
 // Which path runs: the table of paths and the public entry points that dispatch through it.
 #include "pack/codec_paths.h"
 
-#include <cstdio>
-#include <string>
-
-#include "base/error.h"
-
 namespace tolvarin {
 namespace pack_internal {
 
@@ -83,39 +78,6 @@ DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t off
 
 ByteBuffer EncodePack(std::span<const std::uint8_t> data) {
   return pack_internal::BestCodecPath().encode(data);
-}
-
-namespace {
-
-// " (смещение 0x21A2B0, длина 0x0800, размер файла 0x400000)."
-std::string Figures(std::size_t size, std::int32_t offset, std::int32_t length) {
-  char text[96];
-  std::snprintf(text, sizeof text, " (смещение %s0x%X, длина 0x%04X, размер файла 0x%zX).",
-                offset < 0 ? "-" : "",
-                offset < 0 ? 0u - static_cast<unsigned>(offset) : static_cast<unsigned>(offset),
-                static_cast<unsigned>(length), size);
-  return text;
-}
-
-}  // namespace
-
-ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                      std::int32_t length) {
-  ByteBuffer out;
-  switch (TryDecodePack(image, offset, length, out)) {
-    case DecodeStatus::kOk:
-      return out;
-    case DecodeStatus::kNegativeLength:
-      throw RangeError(std::string(msg::kRangeCheck));
-    case DecodeStatus::kOffsetOutsideImage:
-      throw DataError("Пакет начинается вне файла" + Figures(image.size(), offset, length));
-    case DecodeStatus::kLengthTooLong:
-      throw DataError("Пакет такой длины не поместится в остаток файла" +
-                      Figures(image.size(), offset, length));
-    case DecodeStatus::kRunsPastEnd:
-      throw DataError("Пакет выходит за конец файла" + Figures(image.size(), offset, length));
-  }
-  throw DataError("Пакет не распакован.");
 }
 
 }  // namespace tolvarin

@@ -61,11 +61,6 @@ struct PackExtentResult {
 PackExtentResult PackExtent(std::span<const std::uint8_t> image, std::int32_t offset,
                             std::int32_t length);
 
-// TryDecodePack that returns the bytes and throws on failure: RangeError ("Range check error")
-// for a negative length, DataError for a pack that does not lie inside the image.
-ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
-                      std::int32_t length);
-
 // Packs `data`: groups of eight input bytes, each coded with its most frequent byte as the fill
 // (ties go to the value that occurs first, never to the larger or smaller one) and the other
 // bytes as literals. In a last group of fewer than eight bytes the missing positions are taken as

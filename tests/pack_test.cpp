@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "app/commands.h"
 #include "base/error.h"
 #include "pack/pack.h"
 
@@ -86,6 +87,13 @@ TEST(DecodePack, EveryReadStaysInsideTheImage) {
     EXPECT_STREQ(e.what(), "Range check error");
   }
   EXPECT_THROW(Decode({0x80, 0xAA}, 0, 1), DataError);
+  try {
+    Decode({0x80, 0xAA, 0x00}, -5, 8);
+    ADD_FAILURE() << "no error for an offset before the image";
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Пакет начинается вне файла (смещение -0x5, длина 0x0008, размер файла 0x3).");
+  }
 }
 
 TEST(PackExtent, WalksTheGroupsAsTheDecoderDoes) {

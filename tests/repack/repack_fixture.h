@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "pack/pack.h"
 #include "rom/pointer_table.h"
 
