@@ -33,6 +33,8 @@ inline constexpr CountedWord kColors{"цвет", "цвета", "цветов"};
 inline constexpr CountedWord kPixels{"точка", "точки", "точек"};
 // The verb before a count of packs: "Изменён 1 пакет", "Изменены 2 пакета", "Изменено 5 пакетов".
 inline constexpr CountedWord kChangedVerb{"Изменён", "Изменены", "Изменено"};
+inline constexpr CountedWord kFiles{"файл", "файла", "файлов"};
+inline constexpr CountedWord kDroppedVerb{"Перетащен", "Перетащены", "Перетащено"};
 
 // The form of `word` that agrees with `count`; a negative count agrees as its absolute value.
 std::string_view PluralForm(std::int64_t count, const CountedWord& word);
@@ -143,5 +145,15 @@ std::string RepackedPackLine(std::string_view name, std::uint8_t bank, std::uint
 std::string RepackSummary(std::int64_t changed, std::int64_t freeBytes);
 std::string ChecksumWritten(std::uint16_t checksum);
 std::string ImageCrc(bool newImage, std::uint32_t crc, bool headerSkipped);
+
+// --- Files dropped on the window ----------------------------------------------------------------
+
+// `count` is not 1: "Перетащены 2 файла. Перетащите на окно один файл: образ РОМ или список
+// указателей." (none at all reads "Перетащено 0 файлов. …").
+std::string DropNotOneFile(std::int64_t count);
+// `path` (full) is a folder.
+std::string DropFolder(std::string_view path);
+// `path` (full) is smaller than `smallestImage` bytes and its first line is no pointer line.
+std::string DropNeitherListNorImage(std::string_view path, std::int64_t smallestImage);
 
 }  // namespace tolvarin::texts

@@ -1,5 +1,6 @@
 // tolvarin-codec: the window program.
 #include <QApplication>
+#include <QStringList>
 
 #include "app/gui/app_icon.h"
 #include "app/gui/qt_translation.h"
@@ -17,5 +18,11 @@ int main(int argc, char* argv[]) {
 
   tolvarin::TForm1 Form1;
   Form1.show();
+  // Files named on the command line (a file manager's "Open with") are taken as a drop would be.
+  QStringList files = QApplication::arguments();
+  files.removeFirst();
+  if (!files.isEmpty()) {
+    Form1.OpenFiles(files);
+  }
   return QApplication::exec();
 }

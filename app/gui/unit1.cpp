@@ -5,19 +5,25 @@
 #include <vector>
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "app/check.h"
 #include "app/commands.h"
+#include "app/drop.h"
 #include "app/gui/app_icon.h"
 #include "app/texts.h"
 #include "rom/list_text.h"
@@ -37,6 +43,21 @@ void RunCommand(Prompts& prompts, Command&& command) {
   } catch (const std::exception& error) {
     prompts.ShowError(QString::fromUtf8(error.what()));
   }
+}
+
+// The local files a drag carries; empty when it carries anything else too (text, a web link).
+QStringList DraggedFiles(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr || !data->hasUrls()) {
+    return paths;
+  }
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) {
+      return {};
+    }
+    paths.append(url.toLocalFile());
+  }
+  return paths;
 }
 
 QFont MemoFont() {
@@ -119,6 +140,10 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Pointers1->setEnabled(false);
   Decompress1->setEnabled(false);
 
+  // Files may be dropped anywhere on the window (see eventFilter).
+  setAcceptDrops(true);
+  Memo1->viewport()->installEventFilter(this);
+
   connect(LoadROM1, &QAction::triggered, this, &TForm1::LoadROM1Click);
   connect(Readpointers1, &QAction::triggered, this, &TForm1::Readpointers1Click);
   connect(Savepointers1, &QAction::triggered, this, &TForm1::Savepointers1Click);
@@ -165,14 +190,18 @@ void TForm1::LoadROM1Click() {
     if (!OpenDialog1.Execute()) {
       return;
     }
-    // Assigned only after the whole file was read: a failed load leaves the previous image, its
-    // size and its folder in place, so a later Decompress still writes beside that image.
-    RomImage loaded = LoadRomImage(OpenDialog1.FileName.toStdString());
-    rom_ = std::move(loaded);
-    // The list in the text area stays; it now refers to the new image.
-    Pointers1->setEnabled(true);
-    Decompress1->setEnabled(true);
+    LoadRom(OpenDialog1.FileName.toStdString());
   });
+}
+
+void TForm1::LoadRom(const std::string& path) {
+  // Assigned only after the whole file was read: a failed load leaves the previous image, its
+  // size and its folder in place, so a later Decompress still writes beside that image.
+  RomImage loaded = LoadRomImage(path);
+  rom_ = std::move(loaded);
+  // The list in the text area stays; it now refers to the new image.
+  Pointers1->setEnabled(true);
+  Decompress1->setEnabled(true);
 }
 
 void TForm1::Readpointers1Click() {
@@ -290,6 +319,64 @@ void TForm1::Compress1Click() {
 
 void TForm1::About1Click() {
   RunCommand(prompts_, [this] { prompts_.ShowMessage(AboutText()); });
+}
+
+void TForm1::OpenFiles(const QStringList& paths) {
+  RunCommand(prompts_, [this, &paths] {
+    std::vector<std::string> utf8Paths;
+    for (const QString& path : paths) {
+      utf8Paths.push_back(path.toStdString());
+    }
+    const DroppedFile file = ClassifyDrop(utf8Paths);
+    if (file.kind == DroppedKind::kImage) {
+      LoadRom(file.path);
+    } else {
+      SetListText(LoadPointerList(file.path));
+    }
+  });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1->viewport()) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!DraggedFiles(drag->mimeData()).isEmpty()) {
+          drag->acceptProposedAction();
+          return true;
+        }
+        break;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = DraggedFiles(drop->mimeData());
+        if (!files.isEmpty()) {
+          drop->acceptProposedAction();
+          OpenFiles(files);
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFiles(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QStringList files = DraggedFiles(event->mimeData());
+  if (!files.isEmpty()) {
+    event->acceptProposedAction();
+    OpenFiles(files);
+  }
 }
 
 }  // namespace tolvarin

@@ -14,6 +14,8 @@
 #include "rom/rom_image.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
@@ -65,6 +67,19 @@ class TForm1 : public QMainWindow {
   void Compress1Click();
   void About1Click();
 
+  // Files dropped on the window, or named on its command line: one image is loaded as Load ROM
+  // loads it, one pointer list as Load pointers loads it, with the same messages (app/drop.h
+  // decides which). Several files, a folder or a small file that is no list are refused with a
+  // message, and nothing changes.
+  void OpenFiles(const QStringList& paths);
+
+ protected:
+  // Drops land on the text area, which fills the window, or on the menu bar; both come here. A
+  // drag of anything but local files is not taken, so text can still be dragged into the list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   // Replaces the text area's text in one go. Accepts CR LF, CR or LF as line ends.
   void SetListText(const std::string& utf8Text);
@@ -72,6 +87,10 @@ class TForm1 : public QMainWindow {
   // Selects the list's line `line` (from 0, as the lines are split) in the text area and scrolls
   // it into view; a line past the end selects nothing.
   void SelectListLine(int line);
+
+  // Load ROM's work once it has a file name: the image is replaced only when the whole file was
+  // read, and then the commands that need an image are enabled.
+  void LoadRom(const std::string& path);
 
   // Replaced only by a load that read the whole file, so the image, its size and its folder
   // always belong together.
