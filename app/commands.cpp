@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "app/texts.h"
 #include "base/error.h"
@@ -111,9 +112,45 @@ void CheckPackName(std::string_view name, std::string_view line) {
   }
 }
 
+namespace {
+
+// The name with its letters in lower case, for finding names that differ only in case: Latin and
+// every Cyrillic letter Windows-1251 has (А-Я, Ё, and Ђ-Џ, Ґ). Other characters stay as they are.
+std::string FoldCase(std::string_view name) {
+  std::string folded;
+  for (std::string_view c : SplitUtf8Characters(name)) {
+    if (c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z') {
+      folded += static_cast<char>(c[0] + 32);
+      continue;
+    }
+    if (c.size() == 2) {
+      const auto b0 = static_cast<unsigned char>(c[0]);
+      const auto b1 = static_cast<unsigned char>(c[1]);
+      const unsigned point = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+      unsigned lower = point;
+      if (point >= 0x410 && point <= 0x42F) {
+        lower = point + 0x20;  // А-Я
+      } else if (point >= 0x400 && point <= 0x40F) {
+        lower = point + 0x50;  // Ѐ-Џ, Ё among them
+      } else if (point == 0x490) {
+        lower = 0x491;  // Ґ
+      }
+      folded += static_cast<char>(0xC0 | (lower >> 6));
+      folded += static_cast<char>(0x80 | (lower & 0x3F));
+      continue;
+    }
+    folded += c;
+  }
+  return folded;
+}
+
+}  // namespace
+
 int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
                  const std::string& folder) {
   EnsureFolder(folder);
+  // Each name written so far, by its case-folded form, with its line.
+  std::map<std::string, std::pair<std::string, std::string>> written;
   const std::span<const std::uint8_t> bytes(image.RomBytes);
   ByteBuffer unpacked;
   int count = 0;
@@ -131,9 +168,23 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     if (status != DecodeStatus::kOk) {
       ThrowDecodeFailure(status, line, offset, image);
     }
+    // Names that differ only in case are two files where the folder tells case apart, and one
+    // file where it does not (Windows, macOS): there the later pack would silently replace the
+    // earlier one while the count said both were written. The folder decides, not the system:
+    // the earlier file is looked for under the new spelling.
+    const std::string path = PathIn(folder, line.name + ".smc");
+    auto [earlier, added] = written.try_emplace(FoldCase(line.name), line.name, text);
+    if (!added && earlier->second.first != line.name &&
+        IsSameFile(PathIn(folder, earlier->second.first + ".smc"), path)) {
+      throw DataError("Строка «" + text + "»: файл пакета «" + line.name +
+                      ".smc» совпал бы с файлом «" + earlier->second.first + ".smc» строки «" +
+                      earlier->second.second +
+                      "»: в этой папке имена, различающиеся только регистром букв, означают один "
+                      "файл. Переименуйте один из пакетов в списке.");
+    }
     // Written only now that the whole pack is decoded: a failing line leaves no file of its own.
     // Each file is small and many are written, so they are not flushed to disk one by one.
-    WriteFileAtomic(PathIn(folder, line.name + ".smc"), unpacked, /*sync=*/false);
+    WriteFileAtomic(path, unpacked, /*sync=*/false);
     ++count;
   }
   return count;

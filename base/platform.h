@@ -1,6 +1,6 @@
 // The few operating-system calls that base/ needs, behind one small interface. Everything else in
 // the program reaches files through base/files.h; only base/files.cpp calls these, and each
-// system has one implementation file (platform_posix.cpp here).
+// system has one implementation file (platform_posix.cpp, platform_windows.cpp).
 //
 // Failures are reported as errno-style numbers (0 means success), so that the messages built from
 // them read the same on every system: an implementation whose system has other codes maps them
@@ -152,6 +152,7 @@ class Replacement {
   std::string temporaryName_;  // empty while the file has no name
   int cleanupSlot_ = -1;       // where the signal handler keeps the name
   bool sync_ = true;
+  bool readOnly_ = false;  // Windows: made read-only once in place (its one permission bit)
 };
 
 }  // namespace tolvarin::platform

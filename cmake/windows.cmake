@@ -15,6 +15,9 @@ if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()
 
+# Static libraries only (zlib's libz.a, not its import library): the .exe needs no DLL beside it.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+
 set(TOLVARIN_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source tree")
 set(TOLVARIN_CLI11_HEADERS /usr/include/CLI CACHE PATH "CLI11's headers (the CLI folder)")
 

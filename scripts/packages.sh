@@ -35,6 +35,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
 # What checking the packages needs: their linter, the desktop entry's and the metadata's
 # validators, man for the manual pages and xwininfo to see the installed window open.
 INSTALL_CHECK_PACKAGES=(lintian desktop-file-utils appstream man-db x11-utils)
+# The Windows build of the core and the CLI, cross-compiled and tested under Wine: mingw-w64 with
+# posix threads, zlib for mingw-w64, GoogleTest's sources (built for Windows by the build), Wine,
+# and the locale sources from which a Russian locale (code page 1251 for Wine) is made.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  googletest libcli11-dev wine wine64 locales)
 
 # Node.js and npm run the BPS applier that checks our patches (scripts/patch_checkers.sh). A
 # machine may have them from elsewhere than Debian; only when npm is missing are Debian's installed.

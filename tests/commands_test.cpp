@@ -4,6 +4,8 @@
 
 #include "app/commands.h"
 #include "base/error.h"
+#include "base/files.h"
+#include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
 #include "test_support.h"
@@ -144,7 +146,7 @@ TEST_F(ExtractTest, OutputFolderThatCannotBeMadeNamesItsPath) {
       ExtractPacks(rom, {"GOOD01:868000|0008"}, folder);
       ADD_FAILURE();
     } catch (const FileError& e) {
-      EXPECT_NE(std::string(e.what()).find("Cannot create folder \"" + folder + "\". "),
+      EXPECT_NE(std::string(e.what()).find("Cannot create folder \"" + FullPath(folder) + "\". "),
                 std::string::npos)
           << e.what();
     }
@@ -155,7 +157,9 @@ TEST_F(ExtractTest, OutputFolderThatCannotBeMadeNamesItsPath) {
     ExtractPacks(rom, {"GOOD01:868000|0008"}, tooLong);
     ADD_FAILURE();
   } catch (const FileError& e) {
-    EXPECT_EQ(e.what(), "Cannot create folder \"" + tooLong + "\". File name too long");
+    // The reason is the system's own; Windows reports a name it cannot take as one not found.
+    EXPECT_EQ(std::string(e.what()).find("Cannot create folder \"" + tooLong + "\". "), 0u)
+        << e.what();
   }
 }
 

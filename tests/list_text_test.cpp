@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/commands.h"
 #include "base/error.h"
+#include "base/files.h"
+#include "base/paths.h"
 #include "rom/list_text.h"
 #include "test_support.h"
 #include "tests/support/system.h"
@@ -106,14 +109,15 @@ TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
     ADD_FAILURE();
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
+              "Cannot open file \"" + (dir / "missing.txt") + "\". " + SystemReason(ENOENT));
   }
   try {
     SavePointerList(dir / "no/such/folder/list.txt", "A\r\n");
     ADD_FAILURE();
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir / "no/such/folder/list.txt") +
-                                         "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" +
+                                         FullPath(dir / "no/such/folder/list.txt") + "\". " +
+                                         SystemReason(ENOENT));
   }
   // A FIFO is refused at once instead of waiting for a writer.
   if (const std::string noFifo = testing::MakeFifo(dir / "fifo"); noFifo.empty()) {

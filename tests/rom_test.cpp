@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "base/error.h"
+#include "base/files.h"
+#include "base/paths.h"
 #include "rom/pointer_table.h"
 #include "test_support.h"
 
@@ -196,9 +198,12 @@ TEST(LoadRomImage, ReplacesNothingUntilTheFileIsRead) {
 }
 
 TEST(RomFolderOf, KeepsTheRootSeparator) {
+  EXPECT_EQ(RomFolderOf("x.smc"), Utf8Of(std::filesystem::current_path()));
+  if (PathOf("C:\\").has_root_name()) {
+    GTEST_SKIP() << "Windows: '/' is the current drive's root there; drive roots are tested apart";
+  }
   EXPECT_EQ(RomFolderOf("/x.smc"), "/");
   EXPECT_EQ(RomFolderOf("/a/b/x.smc"), "/a/b");
-  EXPECT_EQ(RomFolderOf("x.smc"), std::filesystem::current_path().string());
 }
 
 }  // namespace

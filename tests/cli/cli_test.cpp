@@ -12,6 +12,7 @@
 
 #include "app/commands.h"
 #include "base/error.h"
+#include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
 #include "rom/rom_image.h"
@@ -207,7 +208,7 @@ TEST_F(CliTest, ExtractWithAGivenListAndFolder) {
             (std::vector<std::string>{"037701.smc", "0abcde.smc", "пак001.smc"}));
   EXPECT_EQ(ReadBytes(fs::path(outDir) / "037701.smc"), kExample);
   EXPECT_EQ(ReadBytes(fs::path(outDir) / "0abcde.smc"), kPackA);
-  EXPECT_EQ(ReadBytes(fs::path(outDir) / "пак001.smc"), Bytes(kPackB.begin(), kPackB.begin() + 4));
+  EXPECT_EQ(ReadBytes(PathOf(outDir + "/пак001.smc")), Bytes(kPackB.begin(), kPackB.begin() + 4));
   EXPECT_FALSE(fs::exists(dir_.path() / "packs"));  // -d replaces the default folder
 
   // An empty list still makes the folder and reports zero.

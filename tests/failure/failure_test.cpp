@@ -193,7 +193,11 @@ TEST(ExtractPacksFailure, OutputFolderPathThatIsAFileIsRefusedAndLeftAlone) {
     SCOPED_TRACE(folder);
     const std::string message =
         FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
-    EXPECT_THAT(message, AllOf(HasSubstr("Not a directory"), HasSubstr(FullPath(folder))));
+    EXPECT_THAT(message, HasSubstr("\"" + FullPath(folder) + "\". "));
+    // Windows says "path not found" for a folder asked for inside a file.
+    if (!PathOf("C:\\").has_root_name()) {
+      EXPECT_THAT(message, HasSubstr("Not a directory"));
+    }
     EXPECT_EQ(ReadFile(file), fileBytes);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("packs"));
   }
