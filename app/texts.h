@@ -136,6 +136,10 @@ std::string NoPacksFolder(std::string_view path);
 std::string IpsCannotDescribe(std::int64_t size);
 std::string TooShortForCopierHeader(std::int64_t size);
 
+// The window's dialogs for Repack.
+inline constexpr const char* kRepackFolderTitle = "Выберите папку с пакетами...";
+inline constexpr const char* kRepackSaveTitle = "Укажите имя файла для нового образа...";
+
 // The report: one line per changed pack, then the count and the free bytes left, the checksum
 // written (if it was) and the CRC-32 of the old and the new image.
 std::string RepackedPackLine(std::string_view name, std::uint8_t bank, std::uint16_t address,

@@ -12,7 +12,7 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 all_targets=(fuzz_line_parser fuzz_list_reader fuzz_table_reader fuzz_decoder fuzz_round_trip
-             fuzz_extract)
+             fuzz_extract fuzz_repack)
 targets=("${@:-${all_targets[@]}}")
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,6 +19,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,6 +28,7 @@
 #include <QStyle>
 #include <QTime>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include "app/gui/check_dialog.h"
 
@@ -238,6 +243,36 @@ std::optional<QString> QtPrompts::AskOpenFileName(const QString& title, const QS
 
 std::optional<QString> QtPrompts::AskSaveFileName(const QString& title, const QString& startName) {
   return AskFileName(parent_, QFileDialog::AcceptSave, title, startName);
+}
+
+std::optional<QString> QtPrompts::AskFolderName(const QString& title, const QString& startFolder) {
+  QFileDialog dialog(parent_, title, startFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setSizeGripEnabled(true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
+void QtPrompts::ShowReport(const QString& text) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QApplication::applicationName());
+  auto* area = new QPlainTextEdit(text, &dialog);
+  area->setObjectName(QStringLiteral("report"));
+  area->setReadOnly(true);
+  area->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Offsets and sizes line up in a fixed-pitch face.
+  area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const QFontMetrics metrics(area->font());
+  area->setMinimumSize(metrics.horizontalAdvance(QString(90, u'0')), metrics.height() * 16);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(area);
+  layout->addWidget(buttons);
+  dialog.exec();
 }
 
 void QtPrompts::ShowMessage(const QString& text) {

@@ -28,8 +28,20 @@ class Prompts {
   virtual std::optional<QString> AskSaveFileName(const QString& title,
                                                  const QString& startName) = 0;
 
+  // A folder to read from, starting at `startFolder` (which need not exist). Returns the chosen
+  // full path, or nothing when the user cancels. Answers that know no folders cancel.
+  virtual std::optional<QString> AskFolderName(const QString& title, const QString& startFolder) {
+    (void)title;
+    (void)startFolder;
+    return std::nullopt;
+  }
+
   // A plain message window: no icon, one OK button, the application's title as caption.
   virtual void ShowMessage(const QString& text) = 0;
+
+  // A report of many lines: a window of its own with the text in a scrollable read-only area and
+  // one OK button, the application's title as caption. Answers without one show a message.
+  virtual void ShowReport(const QString& text) { ShowMessage(text); }
 
   // The error box every failed command ends in: stop icon, one OK button, the application's
   // title as caption.
@@ -58,7 +70,9 @@ class QtPrompts : public Prompts {
 
   std::optional<QString> AskOpenFileName(const QString& title, const QString& startName) override;
   std::optional<QString> AskSaveFileName(const QString& title, const QString& startName) override;
+  std::optional<QString> AskFolderName(const QString& title, const QString& startFolder) override;
   void ShowMessage(const QString& text) override;
+  void ShowReport(const QString& text) override;
   void ShowError(const QString& text) override;
   void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
                        std::function<void(int)> selectLine) override;

@@ -25,6 +25,7 @@
 #include "app/commands.h"
 #include "app/drop.h"
 #include "app/gui/app_icon.h"
+#include "app/repack.h"
 #include "app/texts.h"
 #include "rom/list_text.h"
 
@@ -121,6 +122,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Compression1 = MainMenu1->addMenu(QStringLiteral("Compression"));
   Decompress1 = Compression1->addAction(QStringLiteral("Decompress"));
   Compress1 = Compression1->addAction(QStringLiteral("Compress"));
+  Repack1 = Compression1->addAction(QStringLiteral("Repack"));
   About1 = MainMenu1->addAction(QStringLiteral("About"));
 
   File1->setObjectName(QStringLiteral("File1"));
@@ -133,12 +135,14 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Compression1->setObjectName(QStringLiteral("Compression1"));
   Decompress1->setObjectName(QStringLiteral("Decompress1"));
   Compress1->setObjectName(QStringLiteral("Compress1"));
+  Repack1->setObjectName(QStringLiteral("Repack1"));
   About1->setObjectName(QStringLiteral("About1"));
 
   // Nothing reads an image before one is loaded. Save and Load pointers wait with the rest of
   // their menu although they do not need one.
   Pointers1->setEnabled(false);
   Decompress1->setEnabled(false);
+  Repack1->setEnabled(false);
 
   // Files may be dropped anywhere on the window (see eventFilter).
   setAcceptDrops(true);
@@ -151,6 +155,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   connect(Checkpointers1, &QAction::triggered, this, &TForm1::Checkpointers1Click);
   connect(Decompress1, &QAction::triggered, this, &TForm1::Decompress1Click);
   connect(Compress1, &QAction::triggered, this, &TForm1::Compress1Click);
+  connect(Repack1, &QAction::triggered, this, &TForm1::Repack1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
   // The client area is fixed: the text area below the menu bar, nothing to resize or maximise.
@@ -199,9 +204,11 @@ void TForm1::LoadRom(const std::string& path) {
   // size and its folder in place, so a later Decompress still writes beside that image.
   RomImage loaded = LoadRomImage(path);
   rom_ = std::move(loaded);
+  romPath_ = path;
   // The list in the text area stays; it now refers to the new image.
   Pointers1->setEnabled(true);
   Decompress1->setEnabled(true);
+  Repack1->setEnabled(true);
 }
 
 void TForm1::Readpointers1Click() {
@@ -314,6 +321,39 @@ void TForm1::Compress1Click() {
       return;
     }
     SavePackedFile(SaveDialog1.FileName.toStdString(), packed);
+  });
+}
+
+void TForm1::Repack1Click() {
+  RunCommand(prompts_, [this] {
+    const std::optional<QString> folder = prompts_.AskFolderName(
+        QString::fromUtf8(texts::kRepackFolderTitle), QString::fromStdString(PacksFolderOf(rom_)));
+    if (!folder) {
+      return;
+    }
+    SaveDialog1.Title = QString::fromUtf8(texts::kRepackSaveTitle);
+    if (!SaveDialog1.Execute()) {
+      return;
+    }
+    // The text area's lines, as Decompress takes them; an empty area means the image's own table.
+    const std::vector<std::string> shown = SplitListLines(ListText().toStdString());
+    std::optional<std::vector<std::string>> lines;
+    if (!shown.empty()) {
+      lines = shown;
+    }
+    RepackOutputs outputs;
+    outputs.romPath = romPath_;
+    outputs.outPath = SaveDialog1.FileName.toStdString();
+    outputs.bpsPath = PatchPathBeside(outputs.outPath, ".bps");
+    outputs.ipsPath = PatchPathBeside(outputs.outPath, ".ips");
+    const std::vector<std::string> report =
+        Repack(rom_, lines, folder->toStdString(), outputs, RepackOptions{});
+    QStringList text;
+    for (const std::string& line : report) {
+      text.append(QString::fromStdString(line));
+    }
+    // The image in memory stays the one loaded; the new one is only on disk.
+    prompts_.ShowReport(text.join(u'\n'));
   });
 }
 

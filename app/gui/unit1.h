@@ -53,7 +53,8 @@ class TForm1 : public QMainWindow {
   QMenu* Compression1;
   QAction* Decompress1;  // disabled until an image is loaded
   QAction* Compress1;
-  QAction* About1;  // an item of the bar itself: clicking it acts
+  QAction* Repack1;  // enabled with Decompress
+  QAction* About1;   // an item of the bar itself: clicking it acts
 
  public slots:
   // Each command runs to its end or stops at its first failure, whose message then shows in
@@ -65,6 +66,7 @@ class TForm1 : public QMainWindow {
   void Checkpointers1Click();
   void Decompress1Click();
   void Compress1Click();
+  void Repack1Click();
   void About1Click();
 
   // Files dropped on the window, or named on its command line: one image is loaded as Load ROM
@@ -95,6 +97,7 @@ class TForm1 : public QMainWindow {
   // Replaced only by a load that read the whole file, so the image, its size and its folder
   // always belong together.
   RomImage rom_;
+  std::string romPath_;  // the file rom_ came from: Repack never writes over it
 };
 
 }  // namespace tolvarin

@@ -83,9 +83,12 @@ class FakePrompts : public Prompts {
  public:
   std::deque<std::optional<QString>> openAnswers;
   std::deque<std::optional<QString>> saveAnswers;
+  std::deque<std::optional<QString>> folderAnswers;
   std::vector<Ask> openAsks;
   std::vector<Ask> saveAsks;
+  std::vector<Ask> folderAsks;
   QStringList messages;
+  QStringList reports;
   QStringList errors;
   int unexpected = 0;
   // The last check report shown, and how to double-click one of its findings.
@@ -104,7 +107,12 @@ class FakePrompts : public Prompts {
     saveAsks.push_back({title, startName});
     return Next(saveAnswers);
   }
+  std::optional<QString> AskFolderName(const QString& title, const QString& startFolder) override {
+    folderAsks.push_back({title, startFolder});
+    return Next(folderAnswers);
+  }
   void ShowMessage(const QString& text) override { messages.append(text); }
+  void ShowReport(const QString& text) override { reports.append(text); }
   void ShowError(const QString& text) override { errors.append(text); }
   void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
                        std::function<void(int)> selectLine) override {

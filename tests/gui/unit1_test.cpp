@@ -132,6 +132,7 @@ void Unit1Test::windowAtStart() {
       {form.Compression1->menuAction(), QStringLiteral("Compression"), true},
       {form.Decompress1, QStringLiteral("Decompress"), false},
       {form.Compress1, QStringLiteral("Compress"), true},
+      {form.Repack1, QStringLiteral("Repack"), false},
       {form.About1, QStringLiteral("About"), true},
   };
   for (const Item& item : items) {
@@ -144,7 +145,8 @@ void Unit1Test::windowAtStart() {
   QCOMPARE(form.File1->actions(), QList<QAction*>{form.LoadROM1});
   QCOMPARE(form.Pointers1->actions(), (QList<QAction*>{form.Readpointers1, form.Savepointers1,
                                                        form.Loadpointers1, form.Checkpointers1}));
-  QCOMPARE(form.Compression1->actions(), (QList<QAction*>{form.Decompress1, form.Compress1}));
+  QCOMPARE(form.Compression1->actions(),
+           (QList<QAction*>{form.Decompress1, form.Compress1, form.Repack1}));
 }
 
 void Unit1Test::menuStatesFollowLoadRom() {

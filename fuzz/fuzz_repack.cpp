@@ -1,0 +1,175 @@
+// Random edits -> repack -> extract gives the edits back, or the job refuses cleanly.
+//
+// The input builds a small image (packs at chosen offsets, which may overlap one another or the
+// table) and a folder of edits (a file missing, equal to the pack, or new bytes of a new length),
+// plus free ranges, an expansion and the bank rule. RepackImage must then either throw one of the
+// program's errors, or give an image whose own table extracts to exactly the edited bytes (the
+// original bytes where nothing was edited), with every byte outside the changed packs' old and
+// new places, the table and the internal header's size byte and checksum left as it was.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/repack.h"
+#include "base/error.h"
+#include "fuzz_support.h"
+#include "pack/pack.h"
+#include "rom/pointer_table.h"
+
+namespace {
+
+using tolvarin::fuzz::Check;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kImageSize = 0x40000;
+
+// Reads the input a byte at a time; past its end everything is 0.
+struct Reader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::uint8_t Byte() {
+    if (size == 0) {
+      return 0;
+    }
+    --size;
+    return *data++;
+  }
+  std::uint32_t U16() { return Byte() | Byte() << 8; }
+};
+
+// Unpacked bytes of `length`: a fill value with some literal positions, as packs of tiles are.
+Bytes Data(Reader& in, std::size_t length) {
+  const std::uint8_t fill = in.Byte();
+  const std::uint8_t literal = in.Byte();
+  const std::uint8_t every = 1 + in.Byte() % 8;
+  Bytes data(length, fill);
+  for (std::size_t i = 0; i < length; i += every) {
+    data[i] = static_cast<std::uint8_t>(literal + i);
+  }
+  return data;
+}
+
+tolvarin::RomImage AsRom(const Bytes& bytes) {
+  tolvarin::RomImage rom;
+  rom.RomBytes = bytes;
+  rom.RomSize = static_cast<std::int32_t>(bytes.size());
+  return rom;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Reader in{data, size};
+  const int packCount = 1 + in.Byte() % 6;
+  const std::uint8_t options = in.Byte();
+
+  // The image: a pattern, the packs, then the table over whatever a pack put there.
+  Bytes image(kImageSize);
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+  }
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> records;
+  for (int n = 0; n < packCount; ++n) {
+    const std::uint32_t offset = 0x8000 + (in.U16() << 2) % (kImageSize - 0x8000);
+    const std::uint16_t length = static_cast<std::uint16_t>(in.U16() % 0x600);
+    const Bytes packed = tolvarin::EncodePack(Data(in, length));
+    for (std::size_t i = 0; i < packed.size() && offset + i < image.size(); ++i) {
+      image[offset + i] = packed[i];
+    }
+    records.emplace_back(offset, length);
+  }
+  std::size_t at = tolvarin::kPointerTableOffset;
+  for (const auto& [offset, length] : records) {
+    const std::uint32_t address = 0x8000 + offset % 0x8000;
+    const Bytes record = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                          static_cast<std::uint8_t>(address),
+                          static_cast<std::uint8_t>(address >> 8),
+                          static_cast<std::uint8_t>(0x80 + offset / 0x8000)};
+    std::copy(record.begin(), record.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    at += 5;
+  }
+  image[at] = image[at + 1] = 0xFF;
+  const std::vector<std::string> lines = tolvarin::ReadPointerTable(AsRom(image));
+
+  // The folder: per line, no file, the pack's own bytes, or an edit.
+  std::map<std::string, Bytes> files;
+  std::map<std::string, Bytes> expected;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string name = lines[n].substr(0, 6);
+    Bytes original;
+    const auto [offset, length] = records[n];
+    const bool decodes = tolvarin::TryDecodePack(image, static_cast<std::int32_t>(offset), length,
+                                                 original) == tolvarin::DecodeStatus::kOk;
+    switch (in.Byte() % 4) {
+      case 0:
+        break;
+      case 1:
+        if (decodes) {
+          files[name] = original;
+        }
+        break;
+      default:
+        files[name] = Data(in, in.U16() % 0x700);
+    }
+    expected[name] = files.count(name) ? files[name] : original;
+  }
+
+  tolvarin::RepackOptions repack;
+  repack.allowBankCross = (options & 1) != 0;
+  if (options & 2) {
+    repack.expandTo = kImageSize + 0x8000 * (1 + (options >> 2) % 4);
+  }
+  repack.checksum = static_cast<tolvarin::ChecksumMode>((options >> 4) % 3);
+  for (int k = in.Byte() % 3; k > 0; --k) {
+    const std::int64_t start = in.U16() * 4;
+    repack.freeRanges.push_back({start, start + 1 + in.U16() % 0x2000});
+  }
+
+  tolvarin::RepackResult result;
+  try {
+    result = tolvarin::RepackImage(
+        image, lines,
+        [&](const std::string& name) -> std::optional<Bytes> {
+          const auto it = files.find(name);
+          return it == files.end() ? std::nullopt : std::optional<Bytes>(it->second);
+        },
+        repack);
+  } catch (const tolvarin::Error&) {
+    return 0;  // a clean refusal
+  }
+
+  Check(result.image.size() == repack.expandTo.value_or(kImageSize), "wrong image size");
+  const tolvarin::RomImage out = AsRom(result.image);
+  const std::vector<std::string> newLines = tolvarin::ReadPointerTable(out);
+  Check(newLines.size() == lines.size(), "the table lost or gained records");
+  for (const std::string& line : newLines) {
+    const tolvarin::PointerLine p = tolvarin::ParsePointerLine(line);
+    const Bytes back = tolvarin::DecodePack(
+        result.image, tolvarin::SnesToFileOffset(p.bank, p.high, p.low), p.length);
+    Check(back == expected.at(p.name), "the new image does not give the edit back");
+  }
+  // Only the changed packs' places, the table and the header's size byte and checksum differ.
+  std::vector<bool> mayChange(result.image.size(), false);
+  for (const tolvarin::RepackedPack& pack : result.changed) {
+    for (std::int64_t i = 0; i < pack.oldPackedSize; ++i) {
+      mayChange[static_cast<std::size_t>(pack.oldOffset + i)] = true;
+    }
+    for (std::int64_t i = 0; i < pack.newPackedSize; ++i) {
+      mayChange[static_cast<std::size_t>(pack.newOffset + i)] = true;
+    }
+  }
+  for (std::size_t i = tolvarin::kPointerTableOffset; i < at; ++i) {
+    mayChange[i] = true;
+  }
+  for (std::size_t i : {0x7FD7, 0x7FDC, 0x7FDD, 0x7FDE, 0x7FDF}) {
+    mayChange[i] = true;
+  }
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    Check(mayChange[i] || result.image[i] == image[i], "a byte outside the changes moved");
+  }
+  // A pack that was not changed keeps its packed bytes where they were: checked above, since its
+  // bytes lie outside every changed pack's places unless two packs overlap.
+  return 0;
+}
