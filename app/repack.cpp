@@ -536,18 +536,18 @@ std::string PatchPathBeside(const std::string& outPath, std::string_view extensi
 namespace tolvarin {
 namespace {
 
-// Whether two paths name one file: the same file on disk when both exist, else the same absolute
-// path once "." and ".." are resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) {
+// Whether writing `output` would touch the file `input`, or the two paths name one file: the same
+// file on disk (another spelling, a hard or symbolic link, a device path leading to it), or, for
+// files yet to be made, the same absolute path.
+bool SameFile(const std::string& output, const std::string& input) {
+  if (output.empty() || input.empty()) {
     return false;
   }
-  std::error_code ec;
-  if (std::filesystem::equivalent(a, b, ec) && !ec) {
+  if (IsSameFile(output, input) || WriteWouldReach(output, input)) {
     return true;
   }
-  return std::filesystem::absolute(a).lexically_normal() ==
-         std::filesystem::absolute(b).lexically_normal();
+  return std::filesystem::absolute(output).lexically_normal() ==
+         std::filesystem::absolute(input).lexically_normal();
 }
 
 void RefuseOutputOverInput(const RepackOutputs& outputs) {
