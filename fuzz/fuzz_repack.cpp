@@ -6,7 +6,9 @@
 // program's errors, or give an image whose own table extracts to exactly the edited bytes (the
 // original bytes where nothing was edited), with every byte outside the changed packs' old and
 // new places, the table and the internal header's size byte and checksum left as it was.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,11 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int packCount = 1 + in.Byte() % 6;
   const std::uint8_t options = in.Byte();
 
-  // The image: a pattern, the packs, then the table over whatever a pack put there.
-  Bytes image(kImageSize);
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    image[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-  }
+  // The image: a pattern, the packs, then the table over whatever a pack put there. The pattern
+  // is made once: a loop over the whole image per input would cost more than the job itself.
+  static const Bytes kPattern = [] {
+    Bytes pattern(kImageSize);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      pattern[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    }
+    return pattern;
+  }();
+  Bytes image = kPattern;
   std::vector<std::pair<std::uint32_t, std::uint16_t>> records;
   for (int n = 0; n < packCount; ++n) {
     const std::uint32_t offset = 0x8000 + (in.U16() << 2) % (kImageSize - 0x8000);
@@ -140,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // a clean refusal
   }
 
-  Check(result.image.size() == repack.expandTo.value_or(kImageSize), "wrong image size");
+  Check(static_cast<std::int64_t>(result.image.size()) ==
+            repack.expandTo.value_or(static_cast<std::int64_t>(kImageSize)),
+        "wrong image size");
   const tolvarin::RomImage out = AsRom(result.image);
   const std::vector<std::string> newLines = tolvarin::ReadPointerTable(out);
   Check(newLines.size() == lines.size(), "the table lost or gained records");
@@ -150,24 +159,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         result.image, tolvarin::SnesToFileOffset(p.bank, p.high, p.low), p.length);
     Check(back == expected.at(p.name), "the new image does not give the edit back");
   }
-  // Only the changed packs' places, the table and the header's size byte and checksum differ.
-  std::vector<bool> mayChange(result.image.size(), false);
+  // Only the changed packs' places, the table and the header's size byte and checksum differ:
+  // every byte between those places is compared.
+  std::vector<std::pair<std::int64_t, std::int64_t>> places = {
+      {tolvarin::kPointerTableOffset, static_cast<std::int64_t>(at)},
+      {0x7FD7, 0x7FD8},
+      {0x7FDC, 0x7FE0}};
   for (const tolvarin::RepackedPack& pack : result.changed) {
-    for (std::int64_t i = 0; i < pack.oldPackedSize; ++i) {
-      mayChange[static_cast<std::size_t>(pack.oldOffset + i)] = true;
+    places.emplace_back(pack.oldOffset, pack.oldOffset + pack.oldPackedSize);
+    places.emplace_back(pack.newOffset, pack.newOffset + pack.newPackedSize);
+  }
+  std::sort(places.begin(), places.end());
+  std::int64_t from = 0;
+  places.emplace_back(static_cast<std::int64_t>(image.size()), 0);
+  for (const auto& [start, end] : places) {
+    if (start > from && from < static_cast<std::int64_t>(kImageSize)) {
+      const auto first = static_cast<std::size_t>(from);
+      const auto count = static_cast<std::size_t>(std::min<std::int64_t>(start, kImageSize) - from);
+      Check(std::memcmp(result.image.data() + first, image.data() + first, count) == 0,
+            "a byte outside the changes moved");
     }
-    for (std::int64_t i = 0; i < pack.newPackedSize; ++i) {
-      mayChange[static_cast<std::size_t>(pack.newOffset + i)] = true;
-    }
-  }
-  for (std::size_t i = tolvarin::kPointerTableOffset; i < at; ++i) {
-    mayChange[i] = true;
-  }
-  for (std::size_t i : {0x7FD7, 0x7FDC, 0x7FDD, 0x7FDE, 0x7FDF}) {
-    mayChange[i] = true;
-  }
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    Check(mayChange[i] || result.image[i] == image[i], "a byte outside the changes moved");
+    from = std::max(from, end);
   }
   // A pack that was not changed keeps its packed bytes where they were: checked above, since its
   // bytes lie outside every changed pack's places unless two packs overlap.
