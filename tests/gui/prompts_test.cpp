@@ -305,60 +305,62 @@ void PromptsTest::loadRomDialogSpeaksRussian() {
   }
   // Pressing no button loaded nothing.
   QVERIFY(!form.Pointers1->isEnabled());
-  void PromptsTest::folderDialogAndReportWindow() {
-    QTemporaryDir dir;
-    const QString start = dir.filePath(QStringLiteral("packs"));
-    QVERIFY(QDir().mkpath(start));
-    QtPrompts prompts;
-    {
-      QString shownTitle;
-      QString shownFolder;
-      QFileDialog::FileMode mode = QFileDialog::AnyFile;
-      ModalScript folderScript({[&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-          modal->close();
-          return;
-        }
-        shownTitle = dialog->windowTitle();
-        shownFolder = dialog->directory().absolutePath();
-        mode = dialog->fileMode();
-        static_cast<QDialog*>(dialog)->accept();
-      }});
-      const std::optional<QString> chosen = prompts.AskFolderName(Str("Папка..."), start);
-      QVERIFY(folderScript.done());
-      QCOMPARE(folderScript.unexpected, 0);
-      QCOMPARE(shownTitle, Str("Папка..."));
-      QCOMPARE(QDir(shownFolder).canonicalPath(), QDir(start).canonicalPath());
-      QCOMPARE(mode, QFileDialog::Directory);
-      QVERIFY(chosen.has_value());
-      QCOMPARE(QDir(*chosen).canonicalPath(), QDir(start).canonicalPath());
-    }
+}
 
-    // The report: the whole text, read-only, in a window of its own with one OK button.
-    const QString text = Str("первая строка\nвторая строка");
-    QString shownText;
-    bool readOnly = false;
-    QString caption;
-    ModalScript reportScript({[&](QWidget* modal) {
-      auto* area = modal->findChild<QPlainTextEdit*>(QStringLiteral("report"));
-      auto* buttons = modal->findChild<QDialogButtonBox*>();
-      if (area == nullptr || buttons == nullptr || buttons->buttons().size() != 1) {
+void PromptsTest::folderDialogAndReportWindow() {
+  QTemporaryDir dir;
+  const QString start = dir.filePath(QStringLiteral("packs"));
+  QVERIFY(QDir().mkpath(start));
+  QtPrompts prompts;
+  {
+    QString shownTitle;
+    QString shownFolder;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    ModalScript folderScript({[&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (dialog == nullptr) {
         modal->close();
         return;
       }
-      shownText = area->toPlainText();
-      readOnly = area->isReadOnly();
-      caption = modal->windowTitle();
-      buttons->button(QDialogButtonBox::Ok)->click();
+      shownTitle = dialog->windowTitle();
+      shownFolder = dialog->directory().absolutePath();
+      mode = dialog->fileMode();
+      static_cast<QDialog*>(dialog)->accept();
     }});
-    prompts.ShowReport(text);
-    QVERIFY(reportScript.done());
-    QCOMPARE(reportScript.unexpected, 0);
-    QCOMPARE(shownText, text);
-    QVERIFY(readOnly);
-    QCOMPARE(caption, QApplication::applicationName());
+    const std::optional<QString> chosen = prompts.AskFolderName(Str("Папка..."), start);
+    QVERIFY(folderScript.done());
+    QCOMPARE(folderScript.unexpected, 0);
+    QCOMPARE(shownTitle, Str("Папка..."));
+    QCOMPARE(QDir(shownFolder).canonicalPath(), QDir(start).canonicalPath());
+    QCOMPARE(mode, QFileDialog::Directory);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QDir(*chosen).canonicalPath(), QDir(start).canonicalPath());
   }
+
+  // The report: the whole text, read-only, in a window of its own with one OK button.
+  const QString text = Str("первая строка\nвторая строка");
+  QString shownText;
+  bool readOnly = false;
+  QString caption;
+  ModalScript reportScript({[&](QWidget* modal) {
+    auto* area = modal->findChild<QPlainTextEdit*>(QStringLiteral("report"));
+    auto* buttons = modal->findChild<QDialogButtonBox*>();
+    if (area == nullptr || buttons == nullptr || buttons->buttons().size() != 1) {
+      modal->close();
+      return;
+    }
+    shownText = area->toPlainText();
+    readOnly = area->isReadOnly();
+    caption = modal->windowTitle();
+    buttons->button(QDialogButtonBox::Ok)->click();
+  }});
+  prompts.ShowReport(text);
+  QVERIFY(reportScript.done());
+  QCOMPARE(reportScript.unexpected, 0);
+  QCOMPARE(shownText, text);
+  QVERIFY(readOnly);
+  QCOMPARE(caption, QApplication::applicationName());
+}
 
 }  // namespace tolvarin::test
 
