@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "app/texts.h"
 #include "base/error.h"
 #include "pack/pack.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr std::int32_t kHeaderAreaStart = 0x7FB0;
 constexpr std::int32_t kHeaderAreaEnd = 0x8000;
 constexpr std::int32_t kBankSize = 0x8000;
-constexpr std::int64_t kCopierHeaderSize = 512;
 
 std::string Hex(std::int64_t value, int width) {
   char text[24];
@@ -66,8 +65,8 @@ std::string Visible(std::string_view text) {
 }
 
 // The bytes skipped before the image as a copier header.
-std::int64_t CopierHeaderSize(const RomImage& /*image*/) {
-  return 0;
+std::int64_t CopierHeaderSize(const RomImage& image) {
+  return static_cast<std::int64_t>(image.CopierHeader().size());
 }
 
 struct Extent {
@@ -78,7 +77,7 @@ struct Extent {
 
 class Checker {
  public:
-  explicit Checker(const RomImage& image) : image_(image), bytes_(image.RomBytes) {}
+  explicit Checker(const RomImage& image) : image_(image), bytes_(image.RomBytes()) {}
 
   CheckReport Run(const std::vector<std::string>& lines) {
     CheckImage();
@@ -122,13 +121,13 @@ class Checker {
   std::string Label(int index) { return CheckedLineLabel(report_, index); }
 
   bool InsideImage(const CheckedLine& line) const {
-    return line.length && *line.offset >= 0 && *line.offset < image_.RomSize;
+    return line.length && *line.offset >= 0 && *line.offset < image_.RomSize();
   }
 
   void CheckImage() {
     if (const std::int64_t headerSize = CopierHeaderSize(image_); headerSize > 0) {
       const bool suggested = headerSize == kCopierHeaderSize &&
-                             (image_.RomSize + headerSize) % kBankSize == kCopierHeaderSize;
+                             (image_.RomSize() + headerSize) % kBankSize == kCopierHeaderSize;
       AddImage(CheckCode::kHeader, CheckLevel::kInfo,
                texts::CheckHeaderSkipped(headerSize, suggested));
     }
@@ -138,9 +137,9 @@ class Checker {
       tableEnd_ = *end + 2;
     } else {
       AddImage(CheckCode::kNoEnd, CheckLevel::kError,
-               image_.RomSize < kPointerTableOffset + 2
-                   ? texts::CheckTableTooShort(image_.RomSize, kPointerTableOffset)
-                   : texts::CheckNoEnd(image_.RomSize));
+               image_.RomSize() < kPointerTableOffset + 2
+                   ? texts::CheckTableTooShort(image_.RomSize(), kPointerTableOffset)
+                   : texts::CheckNoEnd(image_.RomSize()));
     }
   }
 
@@ -175,13 +174,13 @@ class Checker {
     // A line pointing outside the image is refused even when its length asks for nothing.
     if (!InsideImage(line)) {
       Add(index, CheckCode::kOutside, CheckLevel::kError,
-          texts::CheckOutside(offset, image_.RomSize));
+          texts::CheckOutside(offset, image_.RomSize()));
       return;
     }
     const auto extent = PackExtent(bytes_, offset, *line.length);
     if (extent.status != DecodeStatus::kOk) {
       Add(index, CheckCode::kPastEnd, CheckLevel::kError,
-          texts::CheckPastEnd(offset, *line.length, image_.RomSize));
+          texts::CheckPastEnd(offset, *line.length, image_.RomSize()));
       return;
     }
     line.walked = true;

@@ -31,9 +31,7 @@ DroppedFile ClassifyDrop(const std::vector<std::string>& paths) {
     throw DataError(texts::DropFolder(FullPath(path)));
   }
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = ReadWholeFile(path, OpenFailureStyle::kIoError);
-  } catch (const Error&) {
+  if (ReadWholeFile(path, bytes)) {
     // Load ROM opens it again and says why it cannot, as it would for a chosen file.
     return {DroppedKind::kImage, path};
   }

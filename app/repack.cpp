@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app/commands.h"
+#include "app/jobs.h"
+#include "app/read_file.h"
 #include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -125,10 +126,8 @@ std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t a
 }
 
 std::vector<std::string> TableLines(std::span<const std::uint8_t> image) {
-  RomImage rom;
-  rom.RomBytes.assign(image.begin(), image.end());
-  rom.RomSize = static_cast<std::int32_t>(image.size());
-  return ReadPointerTable(rom);
+  return ReadPointerTable(
+      *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo));
 }
 
 bool ChecksumPairValid(std::span<const std::uint8_t> image) {
@@ -262,9 +261,8 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
 
   // The table as the image holds it: every record a line may name, and the bytes it covers (the
   // end record included), which nothing may be written over.
-  RomImage tableImage;
-  tableImage.RomBytes.assign(image.begin(), image.end());
-  tableImage.RomSize = static_cast<std::int32_t>(imageSize);
+  const RomImage tableImage =
+      *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
   const std::size_t recordCount = ReadPointerTable(tableImage).size();
   const FileRange table{
       kPointerTableOffset,
@@ -574,17 +572,10 @@ void RefuseOutputOverInput(const RepackOutputs& outputs) {
 std::vector<std::string> Repack(const RomImage& rom,
                                 const std::optional<std::vector<std::string>>& lines,
                                 const std::string& packsFolder, const RepackOutputs& outputs,
-                                const RepackOptions& options, CopierHeaderMode header) {
+                                const RepackOptions& options) {
   RefuseOutputOverInput(outputs);
-  const auto fileSize = static_cast<std::int64_t>(rom.RomBytes.size());
-  const bool hasHeader =
-      header == CopierHeaderMode::kYes ||
-      (header == CopierHeaderMode::kAuto && fileSize % kBankSize == kCopierHeaderSize);
-  if (hasHeader && fileSize < kCopierHeaderSize) {
-    throw DataError(texts::TooShortForCopierHeader(fileSize));
-  }
-  const std::span<const std::uint8_t> file(rom.RomBytes);
-  const std::span<const std::uint8_t> copierHeader = file.first(hasHeader ? kCopierHeaderSize : 0);
+  const std::vector<std::uint8_t>& copierHeader = rom.CopierHeader();
+  const bool hasHeader = rom.HasCopierHeader();
   std::error_code ec;
   if (!std::filesystem::is_directory(packsFolder, ec)) {
     throw DataError(texts::NoPacksFolder(FullPath(packsFolder)));
@@ -596,9 +587,9 @@ std::vector<std::string> Repack(const RomImage& rom,
     if (!std::filesystem::exists(path, missing)) {
       return std::nullopt;
     }
-    return ReadWholeFile(path, OpenFailureStyle::kNamedFile);
+    return ReadInputFile(path, texts::FileVoice::kNamedFile);
   };
-  const std::span<const std::uint8_t> old = file.subspan(copierHeader.size());
+  const std::span<const std::uint8_t> old(rom.RomBytes());
   RepackResult result = RepackImage(old, lines ? *lines : TableLines(old), files, options);
 
   // Every output is made in memory before the first is written.

@@ -106,11 +106,6 @@ struct RepackOutputs {
   std::string ipsPath;
 };
 
-// Whether the image file starts with a 512-byte copier header: `kAuto` when its size is 512 more
-// than a multiple of 0x8000.
-enum class CopierHeaderMode { kAuto, kYes, kNo };
-inline constexpr std::int64_t kCopierHeaderSize = 512;
-
 // The whole job: repacks `rom` (its copier header, if any, goes to the new image unchanged) with
 // the files of `packsFolder`, writes the new image atomically, then the patches, which describe
 // the image without the header. Returns the report, one line per changed pack, then the free
@@ -120,8 +115,7 @@ inline constexpr std::int64_t kCopierHeaderSize = 512;
 std::vector<std::string> Repack(const RomImage& rom,
                                 const std::optional<std::vector<std::string>>& lines,
                                 const std::string& packsFolder, const RepackOutputs& outputs,
-                                const RepackOptions& options,
-                                CopierHeaderMode header = CopierHeaderMode::kAuto);
+                                const RepackOptions& options);
 
 // NAME.bps and NAME.ips beside the image file `outPath` (its extension replaced).
 std::string PatchPathBeside(const std::string& outPath, std::string_view extension);

@@ -1,6 +1,9 @@
 #include "app/texts.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "base/error.h"
 
 namespace tolvarin::texts {
 
@@ -450,6 +453,77 @@ std::string DropNeitherListNorImage(std::string_view path, std::int64_t smallest
          "\" не похож ни на список указателей (его первая строка не указатель), ни на образ РОМ "
          "(он меньше " +
          std::to_string(smallestImage / 1024) + " КиБ). Ничего не загружено.";
+}
+
+std::string Extracted(int count) {
+  return "Вынуто " + std::to_string(count) + " пакет(ов)!";
+}
+
+std::string Address(SnesAddress address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02X:%04X", static_cast<unsigned>(address.bank),
+                static_cast<unsigned>(address.address));
+  return text;
+}
+
+std::string MapOffset(std::int32_t offset) {
+  const std::int64_t wide = offset;
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%llX", wide < 0 ? "-" : "",
+                static_cast<unsigned long long>(wide < 0 ? -wide : wide));
+  return text;
+}
+
+namespace {
+
+// "<what> "<full path>". <reason>"
+std::string NamedFile(std::string_view what, const std::string& path, std::string_view reason) {
+  std::string text(what);
+  text += " \"";
+  text += FullPath(path);
+  text += "\". ";
+  text += reason;
+  return text;
+}
+
+// The run-time library's words for a failed open.
+std::string ShortOpenWords(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+      return std::string(msg::kFileNotFound);
+    case EACCES:
+    case EPERM:
+      return "Access denied";
+    default:
+      return SystemReason(errorNumber);
+  }
+}
+
+}  // namespace
+
+std::string ReadFailure(const FileFailure& failure, FileVoice voice) {
+  const bool named = voice == FileVoice::kNamedFile;
+  switch (failure.step) {
+    case FileFailure::Step::kOpen:
+      return named ? NamedFile("Cannot open file", failure.path, SystemReason(failure.errorNumber))
+                   : ShortOpenWords(failure.errorNumber);
+    case FileFailure::Step::kRead:
+      return named ? NamedFile("Cannot read file", failure.path, SystemReason(failure.errorNumber))
+                   : SystemReason(failure.errorNumber);
+    case FileFailure::Step::kNotRegular:
+      return NamedFile("Cannot open file", failure.path, "Not a regular file");
+    case FileFailure::Step::kTooLarge:
+      return "Файл \"" + FullPath(failure.path) + "\" слишком велик (" +
+             CountOf(failure.size, kBytes) + "): программа работает только с файлами меньше 2 ГиБ.";
+    case FileFailure::Step::kShortRead:
+      break;
+  }
+  return std::string(msg::kReadBeyondEnd);
+}
+
+std::string StdoutFailure(int errorNumber) {
+  return "Cannot write to standard output. " + SystemReason(errorNumber);
 }
 
 }  // namespace tolvarin::texts

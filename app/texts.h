@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/files.h"
 #include "gfx/palette.h"
 #include "gfx/png.h"
 #include "gfx/tiles.h"
 #include "pack/pack.h"
+#include "rom/snes_address.h"
 
 namespace tolvarin::texts {
 
@@ -159,5 +161,27 @@ std::string DropNotOneFile(std::int64_t count);
 std::string DropFolder(std::string_view path);
 // `path` (full) is smaller than `smallestImage` bytes and its first line is no pointer line.
 std::string DropNeitherListNorImage(std::string_view path, std::int64_t smallestImage);
+
+// --- The program's own jobs ----------------------------------------------------------------------
+
+// "Вынуто <count> пакет(ов)!": the count message users and their scripts know, word for word.
+std::string Extracted(int count);
+
+// "C3:A2B0": an address as the pointer lines and the messages write it.
+std::string Address(SnesAddress address);
+
+// "0x21A2B0", as `tolvarin map` prints it: uppercase digits, no padding; a negative offset gets
+// a leading "-".
+std::string MapOffset(std::int32_t offset);
+
+// The words for a file that could not be read. Two voices, as users of the tool know them:
+// the image and the files to pack or unpack speak the run-time library's short I/O words
+// ("File not found", "Access denied", "Read beyond end of file"); a list file names its full
+// path and the system's reason ("Cannot open file "/x/list.txt". No such file or directory").
+enum class FileVoice { kShortWords, kNamedFile };
+std::string ReadFailure(const FileFailure& failure, FileVoice voice);
+
+// "Cannot write to standard output. <reason>"
+std::string StdoutFailure(int errorNumber);
 
 }  // namespace tolvarin::texts

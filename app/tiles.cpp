@@ -1,5 +1,6 @@
 #include "app/tiles.h"
 
+#include "app/read_file.h"
 #include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -18,7 +19,7 @@ IndexedImage DrawTileSheet(std::span<const std::uint8_t> data, const TileLayout&
 }
 
 std::vector<std::uint8_t> LoadPaletteFile(const std::string& path) {
-  return ReadWholeFile(path, OpenFailureStyle::kNamedFile);
+  return ReadInputFile(path, texts::FileVoice::kNamedFile);
 }
 
 std::vector<Rgb> PaletteRow(std::span<const std::uint8_t> file, const std::string& path, int bpp,
@@ -43,7 +44,7 @@ void SaveTilesPng(const std::string& path, const IndexedImage& sheet, std::span<
 
 void ExportTiles(const TileExport& job) {
   const std::vector<std::uint8_t> input =
-      ReadWholeFile(job.inputPath, OpenFailureStyle::kNamedFile);
+      ReadInputFile(job.inputPath, texts::FileVoice::kNamedFile);
   const IndexedImage sheet = DrawTileSheet(input, job.layout);
   const std::vector<Rgb> colors = job.palettePath.empty()
                                       ? GreyRamp(job.layout.bpp)

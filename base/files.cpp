@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "base/error.h"
 #include "base/paths.h"
@@ -23,27 +24,6 @@ std::string NamedFileMessage(std::string_view what, const std::string& path, int
   message += "\". ";
   message += SystemReason(errorNumber);
   return message;
-}
-
-std::string IoErrorMessage(int errorNumber) {
-  switch (errorNumber) {
-    case ENOENT:
-    case ENOTDIR:
-      return std::string(msg::kFileNotFound);
-    case EACCES:
-    case EPERM:
-      return "Access denied";
-    default:
-      return SystemReason(errorNumber);
-  }
-}
-
-[[noreturn]] void ThrowOpenFailure(const std::string& path, OpenFailureStyle style,
-                                   int errorNumber) {
-  if (style == OpenFailureStyle::kNamedFile) {
-    throw FileError(NamedFileMessage("Cannot open file", path, errorNumber));
-  }
-  throw FileError(IoErrorMessage(errorNumber));
 }
 
 // Whether a write to `path` goes into the file that stands there (a device, a FIFO, a socket, or
@@ -82,42 +62,45 @@ std::string FullPath(const std::string& path) {
   return Utf8Of(full);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style) {
+std::optional<FileFailure> ReadWholeFile(const std::string& path,
+                                         std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  auto failure = [&path](FileFailure::Step step, int errorNumber, std::int64_t size = 0) {
+    return FileFailure{step, path, errorNumber, size};
+  };
   platform::File file;
   if (int error = platform::OpenForRead(path, file); error != 0) {
-    ThrowOpenFailure(path, style, error);
+    return failure(FileFailure::Step::kOpen, error);
   }
   FileStatus info;
   if (int error = platform::StatusOf(file, info); error != 0) {
-    ThrowOpenFailure(path, style, error);
+    return failure(FileFailure::Step::kOpen, error);
   }
   if (info.type == FileType::kFolder) {
-    ThrowOpenFailure(path, style, EISDIR);
+    return failure(FileFailure::Step::kOpen, EISDIR);
   }
   if (info.type != FileType::kRegular) {
     // A device, FIFO or socket has no size to read whole.
-    throw FileError("Cannot open file \"" + FullPath(path) + "\". Not a regular file");
+    return failure(FileFailure::Step::kNotRegular, 0);
   }
   if (info.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    throw DataError("Файл \"" + FullPath(path) + "\" слишком велик (" + std::to_string(info.size) +
-                    " байт): программа работает только с файлами меньше 2 ГиБ.");
+    return failure(FileFailure::Step::kTooLarge, 0, static_cast<std::int64_t>(info.size));
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.size));
+  std::vector<std::uint8_t> read(static_cast<std::size_t>(info.size));
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < read.size()) {
     std::size_t got = 0;
-    if (int error = platform::ReadSome(file, bytes.data() + done, bytes.size() - done, got);
+    if (int error = platform::ReadSome(file, read.data() + done, read.size() - done, got);
         error != 0) {
-      throw FileError(style == OpenFailureStyle::kNamedFile
-                          ? NamedFileMessage("Cannot read file", path, error)
-                          : SystemReason(error));
+      return failure(FileFailure::Step::kRead, error);
     }
     if (got == 0) {
-      throw FileError(std::string(msg::kReadBeyondEnd));
+      return failure(FileFailure::Step::kShortRead, 0);
     }
     done += got;
   }
-  return bytes;
+  bytes = std::move(read);
+  return std::nullopt;
 }
 
 struct FileWriter::State {

@@ -3,22 +3,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tolvarin {
 
-// How a failed open is reported. The image and Compress's input use the short run-time I/O words
-// ("File not found", "Access denied"); a list file names its full path and the system's reason
-// ("Cannot open file "/x/list.txt". No such file or directory"), as users of the tool know them.
-enum class OpenFailureStyle { kIoError, kNamedFile };
+// What went wrong when a file was read, as the system reported it: which step failed, on which
+// path (as given), and the system's error number. The words the user reads are chosen from these
+// by app/, which knows what the file was for.
+struct FileFailure {
+  enum class Step {
+    kOpen,        // open or fstat failed, or the path is a folder (errorNumber EISDIR)
+    kNotRegular,  // a device, FIFO or socket: nothing with a size to read whole
+    kTooLarge,    // 2 GiB or more; `size` holds the file's size
+    kRead,        // read failed
+    kShortRead,   // the file delivered fewer bytes than its size said
+  };
+  Step step = Step::kOpen;
+  std::string path;
+  int errorNumber = 0;    // the system's error number for kOpen and kRead, 0 otherwise
+  std::int64_t size = 0;  // the file's size for kTooLarge, 0 otherwise
+};
 
-// Reads the whole file: open, take its size, read it all, close. Throws FileError when the file
-// cannot be opened or read ("Read beyond end of file" when it delivers fewer bytes than its size),
-// and DataError when it is 2 GiB or larger (the program's sizes are 32-bit signed), before
-// anything is read.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path, OpenFailureStyle style);
+// Reads the whole file into `bytes`: open, take its size, read it all, close. Returns nothing on
+// success; otherwise the failure, with `bytes` left empty. A file of 2 GiB or larger (the
+// program's sizes are 32-bit signed) is refused before anything is read.
+std::optional<FileFailure> ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // The path made absolute (not resolved through links), as messages show it.
 std::string FullPath(const std::string& path);

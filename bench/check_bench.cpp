@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/check.h"
-#include "rom/rom_image.h"
+#include "app/jobs.h"
 
 namespace tolvarin {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 std::string imagePath;
 
 void BM_CheckLoadedImage(benchmark::State& state) {
-  const RomImage image = LoadRomImage(imagePath);
+  const RomImage image = LoadRom(imagePath);
   for (auto _ : state) {
     CheckReport report = CheckPointerTable(image);
     benchmark::DoNotOptimize(report);
@@ -31,7 +31,7 @@ BENCHMARK(BM_CheckLoadedImage)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndCheck(benchmark::State& state) {
   for (auto _ : state) {
-    const RomImage image = LoadRomImage(imagePath);
+    const RomImage image = LoadRom(imagePath);
     std::string text = CheckReportText(CheckPointerTable(image));
     benchmark::DoNotOptimize(text);
   }

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/commands.h"
-#include "rom/pointer_table.h"
-#include "rom/rom_image.h"
+#include "app/jobs.h"
+#include "app/texts.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -14,9 +13,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const tolvarin::RomImage image = tolvarin::LoadRomImage(argv[1]);
-    const int count = tolvarin::ExtractPacks(image, tolvarin::ReadPointerTable(image), argv[2]);
-    std::printf("%s\n", tolvarin::ExtractedMessage(count).c_str());
+    const tolvarin::RomImage image = tolvarin::LoadRom(argv[1]);
+    const int count = tolvarin::Extract(image, {.listText = {}, .folder = argv[2]});
+    std::printf("%s\n", tolvarin::texts::Extracted(count).c_str());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;

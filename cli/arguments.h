@@ -1,38 +1,58 @@
-// The number and address forms the command line takes, and the way it prints a file offset.
+// What every command of the tool shares: the way a command is declared, the forms of its
+// arguments with their hints, and printing.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace tolvarin {
+namespace tolvarin::cli {
 
-// A LENGTH or OFFSET: decimal digits, or "0x" (or "0X") and hexadecimal digits, from 0 to
-// 0x7FFFFFFF, the range of the program's 32-bit signed sizes. Leading zeros are allowed and do
-// not make a number octal. No sign, no blanks, no other prefix or suffix.
-std::optional<std::int32_t> ParseCount(std::string_view text);
+// The tool's exit statuses besides 0. A job that fails throws; main prints its message and exits
+// with kExitFailure. A command may also return it for a job that ran but found an error.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
 
-// Why `text` is not a count, as a hint for the user; empty when ParseCount accepts it.
-std::string CountProblem(std::string_view text);
+// Runs a command once its arguments are parsed: prints its result and returns the exit status
+// (0 when the job is done); throws on failure.
+using Runner = std::function<int()>;
 
-struct SnesAddress {
-  std::int32_t bank = 0;
-  std::int32_t high = 0;
-  std::int32_t low = 0;
+// A command of the tool: its name and one-line summary, and the function that declares its
+// arguments and options on its CLI11 subcommand and returns what runs it. The runner owns the
+// values the parse fills in.
+struct Command {
+  std::string_view name;
+  std::string_view summary;
+  Runner (*define)(CLI::App& command);
 };
 
-// BANK:ADDR, exactly two hexadecimal digits, ":" and four hexadecimal digits, either case:
-// C3:A2B0 is bank 0xC3, high 0xA2, low 0xB0.
-std::optional<SnesAddress> ParseSnesAddress(std::string_view text);
+// The commands, one file each: cli/<name>.cpp.
+Runner DefineList(CLI::App& command);
+Runner DefineExtract(CLI::App& command);
+Runner DefineCheck(CLI::App& command);
+Runner DefinePack(CLI::App& command);
+Runner DefineUnpack(CLI::App& command);
+Runner DefineMap(CLI::App& command);
+Runner DefineRepack(CLI::App& command);
 
-// Why `text` is not BANK:ADDR, as a hint for the user; empty when ParseSnesAddress accepts it.
+// A file named on the command line, required. Its existence is left to the job, which reports a
+// missing file with the window's words.
+void AddPath(CLI::App& command, const std::string& name, std::string& path,
+             const std::string& description);
+
+// LENGTH or OFFSET: decimal or 0x-prefixed hex, 0 to 0x7FFFFFFF (see app/values.h).
+CLI::Validator CountValidator();
+// BANK:ADDR, e.g. C3:A2B0.
+CLI::Validator SnesAddressValidator();
+
+// Why `text` is not a count, as a hint for the user; empty when it is one.
+std::string CountProblem(std::string_view text);
+// Why `text` is not BANK:ADDR, as a hint for the user; empty when it is one.
 std::string SnesAddressProblem(std::string_view text);
 
-// "C3:A2B0": the address as the pointer lines and the program's messages write it.
-std::string FormatSnesAddress(const SnesAddress& address);
+// The text on stdout followed by a line end.
+void PrintLine(std::string_view text);
 
-// "0x21A2B0": uppercase digits, no padding; a negative offset gets a leading "-".
-std::string FormatFileOffset(std::int32_t offset);
-
-}  // namespace tolvarin
+}  // namespace tolvarin::cli

@@ -1,6 +1,7 @@
-// tolvarin: the window's jobs from the command line, for scripts and makefiles. This file only
-// parses arguments and prints; every job is done by the same app/, rom/ and pack/ code the window
-// calls, so both give the same bytes and the same messages.
+// tolvarin: the window's jobs from the command line, for scripts and makefiles. The tool only
+// parses arguments and prints; every job is an app/ function the window calls too, so both give
+// the same bytes and the same messages. Each command lives in its own file (cli/<name>.cpp) and
+// has one line in kCommands below.
 //
 // Exit status: 0 on success; 1 when the job fails, with the same message the window would show on
 // stderr, or when check finds an error; 2 when the command line itself is wrong, with a one-line
@@ -8,260 +9,65 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <exception>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/check.h"
-#include "app/commands.h"
-#include "base/console.h"
-#include "base/error.h"
-#include "base/files.h"
+#include "app/jobs.h"
 #include "cli/arguments.h"
-#include "cli/repack_command.h"
-#include "pack/pack.h"
-#include "rom/list_text.h"
-#include "rom/pointer_table.h"
-#include "rom/rom_image.h"
 
-namespace tolvarin {
+namespace tolvarin::cli {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-// The arguments as typed. Numbers and addresses stay text until CLI11 has checked them, so that a
-// bad one is a usage error with a hint rather than a conversion failure.
-struct Arguments {
-  std::string rom;
-  std::string list;
-  std::string dir;
-  std::string input;
-  std::string output;
-  std::string length;
-  std::string offset;
-  std::string at;
-  std::string address;
-  bool tsv = false;
-  RepackArguments repack;  // its own file: the command has many options
+// The tool's commands, in the order --help lists them.
+constexpr Command kCommands[] = {
+    {"list", "Print the image's pointer lines; with -o, write them as a list file (CR LF)",
+     DefineList},
+    {"extract", "Unpack every listed pack into its own file, as Decompress does", DefineExtract},
+    {"check", "Check every listed line and pack without writing anything; exit 1 on an error",
+     DefineCheck},
+    {"pack", "Pack a file, as Compress does", DefinePack},
+    {"unpack", "Decode one pack from any file (a ROM or a file written by pack)", DefineUnpack},
+    {"map", "Print the file offset Decompress reads for a SNES address", DefineMap},
+    {"repack", "Put edited pack files back into a new image, with BPS/IPS patches", DefineRepack},
 };
 
-// The options whose presence decides what a command does.
-struct Given {
-  CLI::App* list = nullptr;
-  CLI::App* extract = nullptr;
-  CLI::App* pack = nullptr;
-  CLI::App* unpack = nullptr;
-  CLI::App* map = nullptr;
-  CLI::App* check = nullptr;
-  CLI::Option* listOutput = nullptr;
-  CLI::Option* extractList = nullptr;
-  CLI::Option* extractDir = nullptr;
-  CLI::Option* unpackOffset = nullptr;
-  CLI::Option* unpackAt = nullptr;
-  CLI::Option* checkList = nullptr;
-};
-
-CLI::Validator CountValidator() {
-  return CLI::Validator([](std::string& text) { return CountProblem(text); }, "", "count");
+// "; the commands are list, extract, pack, unpack and map"
+std::string CommandNames() {
+  std::string names = "; the commands are ";
+  const std::size_t count = std::size(kCommands);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) {
+      names += k + 1 == count ? " and " : ", ";
+    }
+    names += kCommands[k].name;
+  }
+  return names;
 }
 
-CLI::Validator SnesAddressValidator() {
-  return CLI::Validator([](std::string& text) { return SnesAddressProblem(text); }, "",
-                        "snes-address");
-}
-
-// A file named on the command line; its existence is left to the command, which reports a
-// missing file with the window's message.
-void AddPath(CLI::App* command, const std::string& name, std::string& path,
-             const std::string& description) {
-  command->add_option(name, path, description)->type_name("FILE")->required();
-}
-
-Given DefineCommands(CLI::App& app, Arguments& args) {
-  Given given;
+// Declares every command; the runners are keyed by the subcommand CLI11 made for them.
+std::map<const CLI::App*, Runner> DefineCommands(CLI::App& app) {
   app.set_version_flag("--version", std::string("tolvarin ") + TOLVARIN_VERSION,
                        "Print the version and exit");
   app.require_subcommand(1);
-
-  given.list = app.add_subcommand(
-      "list", "Print the image's pointer lines; with -o, write them as a list file (CR LF)");
-  AddPath(given.list, "ROM", args.rom, "The ROM image");
-  given.listOutput =
-      given.list->add_option("-o,--output", args.list, "The list file to write")->type_name("LIST");
-
-  given.extract = app.add_subcommand(
-      "extract", "Unpack every listed pack into its own file, as Decompress does");
-  AddPath(given.extract, "ROM", args.rom, "The ROM image");
-  given.extractList = given.extract
-                          ->add_option("-l,--list", args.list,
-                                       "The list file to unpack (default: the image's own table)")
-                          ->type_name("LIST");
-  given.extractDir =
-      given.extract
-          ->add_option("-d,--dir", args.dir,
-                       "The folder for the pack files (default: \"packs\" beside ROM)")
-          ->type_name("DIR");
-
-  given.pack = app.add_subcommand("pack", "Pack a file, as Compress does");
-  AddPath(given.pack, "INPUT", args.input, "The file to pack");
-  AddPath(given.pack, "OUTPUT", args.output, "The packed file to write");
-
-  given.unpack = app.add_subcommand(
-      "unpack", "Decode one pack from any file (a ROM or a file written by pack)");
-  AddPath(given.unpack, "INPUT", args.input, "The file holding the pack");
-  AddPath(given.unpack, "OUTPUT", args.output, "The unpacked file to write");
-  given.unpack
-      ->add_option("-n,--length", args.length,
-                   "Unpacked length in bytes, decimal or 0x-prefixed hex")
-      ->type_name("LENGTH")
-      ->required()
-      ->check(CountValidator());
-  given.unpackOffset =
-      given.unpack
-          ->add_option("--offset", args.offset,
-                       "File offset of the pack's first group, decimal or 0x-prefixed hex "
-                       "(default: 0)")
-          ->type_name("OFFSET")
-          ->check(CountValidator());
-  given.unpackAt = given.unpack
-                       ->add_option("--at", args.at,
-                                    "SNES address of the pack, mapped to a file offset as "
-                                    "Decompress maps it")
-                       ->type_name("BANK:ADDR")
-                       ->check(SnesAddressValidator());
-  given.unpackOffset->excludes(given.unpackAt);
-
-  given.map =
-      app.add_subcommand("map", "Print the file offset Decompress reads for a SNES address");
-  given.map->add_option("ADDRESS", args.address, "Bank, ':' and address in hex, e.g. C3:A2B0")
-      ->type_name("BANK:ADDR")
-      ->required()
-      ->check(SnesAddressValidator());
-  given.check = app.add_subcommand(
-      "check", "Check every listed line and pack without writing anything; exit 1 on an error");
-  AddPath(given.check, "ROM", args.rom, "The ROM image");
-  given.checkList = given.check
-                        ->add_option("-l,--list", args.list,
-                                     "The list file to check (default: the image's own table)")
-                        ->type_name("LIST");
-  given.check->add_flag("--tsv", args.tsv,
-                        "One tab-separated row per list line instead of the findings");
-
-  AddRepackCommand(app, args.repack);
+  std::map<const CLI::App*, Runner> runners;
+  for (const Command& command : kCommands) {
+    CLI::App* sub = app.add_subcommand(std::string(command.name), std::string(command.summary));
+    runners[sub] = command.define(*sub);
+  }
   // Set last, so that the commands do not take it over.
   app.footer(
       "Exit status: 0 done; 1 the job failed (the message on stderr) or check found an error;\n"
       "2 a wrong command line.\n"
       "LENGTH and OFFSET are decimal or 0x-prefixed hex; BANK:ADDR is e.g. C3:A2B0.\n"
       "'tolvarin COMMAND --help' describes each command.");
-  return given;
-}
-
-// Writes the bytes as they are: the core's texts are UTF-8 already.
-void Print(std::string_view text) {
-  if (!WriteText(StandardStream::kOut, text)) {
-    throw FileError("Cannot write to standard output. " + SystemReason(errno));
-  }
-}
-
-// A full disk behind stdout is a failure too, not a silent success.
-void FinishOutput() {
-  if (std::fflush(stdout) != 0) {
-    throw FileError("Cannot write to standard output. " + SystemReason(errno));
-  }
-}
-
-void RunList(const Arguments& args, const Given& given) {
-  const RomImage image = LoadRomImage(args.rom);
-  if (given.listOutput->count() > 0) {
-    SavePointerList(args.list, PointerListText(image));
-    return;
-  }
-  for (const std::string& line : ReadPointerTable(image)) {
-    Print(line);
-    Print("\n");
-  }
-}
-
-void RunExtract(const Arguments& args, const Given& given) {
-  const RomImage image = LoadRomImage(args.rom);
-  const std::vector<std::string> lines = given.extractList->count() > 0
-                                             ? SplitListLines(LoadPointerList(args.list))
-                                             : ReadPointerTable(image);
-  const std::string folder = given.extractDir->count() > 0 ? args.dir : PacksFolderOf(image);
-  Print(ExtractedMessage(ExtractPacks(image, lines, folder)));
-  Print("\n");
-}
-
-void RunPack(const Arguments& args) {
-  SavePackedFile(args.output, PackFile(args.input));
-}
-
-void RunUnpack(const Arguments& args, const Given& given) {
-  // CLI11 has checked both texts, so they parse.
-  const std::int32_t length = ParseCount(args.length).value();
-  std::int32_t offset = 0;
-  if (given.unpackAt->count() > 0) {
-    const SnesAddress address = ParseSnesAddress(args.at).value();
-    offset = SnesToFileOffset(address.bank, address.high, address.low);
-  } else if (given.unpackOffset->count() > 0) {
-    offset = ParseCount(args.offset).value();
-  }
-  const std::vector<std::uint8_t> input = ReadWholeFile(args.input, OpenFailureStyle::kIoError);
-  WriteFileAtomic(args.output, DecodePack(input, offset, length));
-}
-
-void RunMap(const Arguments& args) {
-  const SnesAddress address = ParseSnesAddress(args.address).value();
-  const std::int32_t offset = SnesToFileOffset(address.bank, address.high, address.low);
-  // Banks below 0x80 can map before the image's first byte; there is no file offset to print.
-  if (offset < 0) {
-    throw DataError("Адрес " + FormatSnesAddress(address) +
-                    " указывает до начала образа (смещение " + FormatFileOffset(offset) + ").");
-  }
-  Print(FormatFileOffset(offset));
-  Print("\n");
-}
-
-// The findings (or the table with --tsv) on stdout; the status says whether there was an error.
-int RunCheck(const Arguments& args, const Given& given) {
-  const RomImage image = LoadRomImage(args.rom);
-  const CheckReport report =
-      given.checkList->count() > 0
-          ? CheckPointerList(image, SplitListLines(LoadPointerList(args.list)))
-          : CheckPointerTable(image);
-  Print(args.tsv ? CheckReportTsv(report) : CheckReportText(report));
-  return report.HasError() ? kExitFailure : 0;
-}
-
-int Run(const Arguments& args, const Given& given) {
-  int status = 0;
-  if (given.list->parsed()) {
-    RunList(args, given);
-  } else if (given.extract->parsed()) {
-    RunExtract(args, given);
-  } else if (given.pack->parsed()) {
-    RunPack(args);
-  } else if (given.unpack->parsed()) {
-    RunUnpack(args, given);
-  } else if (given.map->parsed()) {
-    RunMap(args);
-  } else if (given.check->parsed()) {
-    status = RunCheck(args, given);
-  } else if (args.repack.command->parsed()) {
-    RunRepackCommand(args.repack);
-  }
-  FinishOutput();
-  return status;
+  return runners;
 }
 
 void PrintError(std::string_view text) {
-  WriteText(StandardStream::kErr, std::string(text) + "\n");
+  WriteToStderr(std::string(text) + "\n");
 }
 
 // One line on stderr: what is wrong and where to read how it is done.
@@ -275,8 +81,7 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
   if (chosen.empty()) {
     // Without a command CLI11 only knows that one is missing; say what was typed instead.
     const std::vector<std::string> extras = app.remaining();
-    const std::string commands =
-        "; the commands are list, extract, check, pack, unpack, map and repack";
+    const std::string commands = CommandNames();
     if (extras.empty()) {
       what = "no command given" + commands;
     } else if (extras.front() == "--") {
@@ -296,9 +101,8 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 int Main(int argc, char** argv) {
-  UseBinaryStandardStreams();
   // CLI11 takes the arguments as C strings; these are the UTF-8 ones.
-  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<std::string> arguments = CommandLineArguments(argc, argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) {
     pointers.push_back(argument.data());
@@ -307,8 +111,7 @@ int Main(int argc, char** argv) {
 
   CLI::App app("Lists, unpacks and packs the packed resources of the SNES game Tolvarin.",
                "tolvarin");
-  Arguments args;
-  const Given given = DefineCommands(app, args);
+  const std::map<const CLI::App*, Runner> runners = DefineCommands(app);
   try {
     app.parse(static_cast<int>(arguments.size()), pointers.data());
   } catch (const CLI::Success& e) {
@@ -318,7 +121,9 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
   try {
-    return Run(args, given);
+    const int status = runners.at(app.get_subcommands().front())();
+    FlushStdout();
+    return status;
   } catch (const std::exception& e) {
     // tolvarin::Error carries the window's message; anything else (out of memory) still ends
     // the run with its text rather than an abort.
@@ -328,8 +133,8 @@ int Main(int argc, char** argv) {
 }
 
 }  // namespace
-}  // namespace tolvarin
+}  // namespace tolvarin::cli
 
 int main(int argc, char** argv) {
-  return tolvarin::Main(argc, argv);
+  return tolvarin::cli::Main(argc, argv);
 }

@@ -26,7 +26,7 @@
 #include <span>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "fuzz_support.h"
 #include "pack/pack.h"

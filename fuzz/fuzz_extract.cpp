@@ -18,7 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "fuzz_support.h"
 #include "pack/pack.h"
@@ -40,10 +40,8 @@ tolvarin::RomImage SmallImage() {
     state = state * 1103515245 + 12345;
     bytes[i] = static_cast<std::uint8_t>(state >> 24);
   }
-  tolvarin::RomImage image;
-  image.RomBytes = bytes;
-  image.RomSize = static_cast<std::int32_t>(bytes.size());
-  return image;
+  return *tolvarin::RomImage::FromFileBytes(std::move(bytes), "/nonexistent",
+                                            tolvarin::HeaderMode::kNo);
 }
 
 // A fresh, empty folder for one run; memory-backed when the system has it, as a run writes and
@@ -67,10 +65,11 @@ std::size_t ExpectedFiles(const tolvarin::RomImage& image, const std::vector<std
       const tolvarin::PointerLine line = tolvarin::ParsePointerLine(text);
       tolvarin::CheckPackName(line.name, text);
       const std::int32_t offset = tolvarin::SnesToFileOffset(line.bank, line.high, line.low);
-      if (offset < 0 || offset >= image.RomSize) {
+      if (offset < 0 || offset >= image.RomSize()) {
         break;
       }
-      const tolvarin::ByteBuffer bytes = tolvarin::DecodePack(image.RomBytes, offset, line.length);
+      const tolvarin::ByteBuffer bytes =
+          tolvarin::DecodePack(image.RomBytes(), offset, line.length);
       files[line.name + ".smc"].assign(bytes.begin(), bytes.end());
     } catch (const tolvarin::Error&) {
       break;

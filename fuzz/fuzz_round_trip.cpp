@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "fuzz_support.h"
 #include "pack/pack.h"
 

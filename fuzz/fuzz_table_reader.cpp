@@ -1,13 +1,11 @@
 // Any image read for its pointer table either lists records or fails with DataError, and every
 // read stays inside the image. The input is the image from the table's offset on; before it the
-// image holds zeros. The image is one vector, reused from run to run (a fresh 220 KiB image for
-// every run would cost most of the time); its spare capacity is poisoned by hand, so a read past
-// the image's end is caught by AddressSanitizer.
+// image holds zeros. Each run's image is a fresh vector of exactly its size, so a read past the
+// image's end is caught by AddressSanitizer.
 //
 // The outcome is compared with a naive walk of the same bytes: the same lines, or a failure
 // exactly when no end record lies before the image's end.
-#include <sanitizer/asan_interface.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,18 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4000) {
     return 0;
   }
-  static tolvarin::RomImage image = [] {
-    tolvarin::RomImage zeros;
-    zeros.RomBytes.reserve(tolvarin::kPointerTableOffset + 4000);
-    zeros.RomBytes.resize(tolvarin::kPointerTableOffset);
-    return zeros;
-  }();
-  std::vector<std::uint8_t>& bytes = image.RomBytes;
-  ASAN_UNPOISON_MEMORY_REGION(bytes.data(), bytes.capacity());
-  bytes.resize(tolvarin::kPointerTableOffset);  // shrinks only: the zeros before the table stay
-  bytes.insert(bytes.end(), data, data + size);
-  ASAN_POISON_MEMORY_REGION(bytes.data() + bytes.size(), bytes.capacity() - bytes.size());
-  image.RomSize = static_cast<std::int32_t>(bytes.size());
+  // A fresh buffer of exactly the image's size: a read past its end is a heap overflow.
+  std::vector<std::uint8_t> bytes(tolvarin::kPointerTableOffset + size);
+  std::copy_n(data, size, bytes.begin() + tolvarin::kPointerTableOffset);
+  const tolvarin::RomImage image = *tolvarin::RomImage::FromFileBytes(
+      std::move(bytes), "/nonexistent", tolvarin::HeaderMode::kNo);
 
   std::vector<std::string> expected;
   bool expectFailure = false;

@@ -31,7 +31,7 @@ int HexDigitValue(char c) {
 }
 
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
-  const std::uint8_t* record = image.RomBytes.data() + offset;
+  const std::uint8_t* record = image.RomBytes().data() + offset;
   // Six digits, or more for an offset past FFFFFF: the width pads, it never cuts.
   std::string line;
   line.reserve(18);
@@ -52,8 +52,8 @@ std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
 }
 
 std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
-  const std::int32_t size = image.RomSize;
-  const std::uint8_t* bytes = image.RomBytes.data();
+  const std::int32_t size = image.RomSize();
+  const std::uint8_t* bytes = image.RomBytes().data();
   // The same two reads per step as ReadPointerTable: the end test, then the whole record.
   for (std::int64_t i = kPointerTableOffset; i + 2 <= size; i += kPointerRecordSize) {
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xFF) {
@@ -67,7 +67,7 @@ std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
 }
 
 std::vector<std::string> ReadPointerTable(const RomImage& image) {
-  const std::int32_t size = image.RomSize;
+  const std::int32_t size = image.RomSize();
   if (size < kPointerTableOffset + 2) {
     throw DataError("Образ слишком короткий для таблицы указателей: в нём " + std::to_string(size) +
                     " байт, а таблица начинается со смещения 0x376F7. Возможно, выбран не тот "
@@ -160,15 +160,6 @@ PointerLine ParsePointerLine(std::string_view line) {
     throw ConvertError(NotValidIntegerMessage(*parse.badField));
   }
   return std::move(parse.line);
-}
-
-std::int32_t SnesToFileOffset(std::int32_t bank, std::int32_t high, std::int32_t low) {
-  // Worked in 64 bits so that no input can overflow; for the parser's two-digit fields the value
-  // always fits in 32 bits.
-  const std::int64_t b = bank;
-  std::int64_t offset = ((b - 0x80) / 2) * 0x10000 + ((b % 2) * 0x8000) +
-                        static_cast<std::int64_t>(high) * 0x100 - 0x8000 + low;
-  return static_cast<std::int32_t>(offset);
 }
 
 }  // namespace tolvarin

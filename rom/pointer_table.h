@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rom/rom_image.h"
+#include "rom/snes_address.h"
 
 namespace tolvarin {
 
@@ -39,6 +40,12 @@ struct PointerLine {
   std::int32_t high = 0;
   std::int32_t low = 0;
   std::int32_t length = 0;  // may be negative: 80000000 and up wrap as 32-bit signed
+
+  // The address the line points at; the parser's two-digit fields always fit.
+  SnesAddress Address() const {
+    return {static_cast<std::uint8_t>(bank),
+            static_cast<std::uint16_t>(((high & 0xFF) << 8) | (low & 0xFF))};
+  }
 };
 
 // Parses a line by fixed character positions: name 1-6, bank 8-9, high 10-11, low 12-13, length 15
@@ -65,11 +72,5 @@ int HexDigitValue(char c);
 
 // HexFieldToInt without throwing: nothing when the field is not a number.
 std::optional<std::int32_t> TryHexFieldToInt(std::string_view field);
-
-// LoROM mapping, 32 KiB of image per bank at 8000-FFFF, as the game's tools compute it:
-// ((bank - 0x80) div 2) * 0x10000 + (bank mod 2) * 0x8000 + high * 0x100 - 0x8000 + low,
-// div and mod truncating toward zero. Banks below 0x80 give offsets before the image's start
-// (bank 0x7F gives the 16-bit address itself); the caller checks the result against the image.
-std::int32_t SnesToFileOffset(std::int32_t bank, std::int32_t high, std::int32_t low);
 
 }  // namespace tolvarin

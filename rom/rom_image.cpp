@@ -1,7 +1,10 @@
 #include "rom/rom_image.h"
 
+#include <utility>
+
 #include "base/files.h"
 #include "base/paths.h"
+#include "rom/snes_address.h"
 
 namespace tolvarin {
 
@@ -9,12 +12,31 @@ std::string RomFolderOf(const std::string& path) {
   return FolderPartOf(FullPath(path));
 }
 
-RomImage LoadRomImage(const std::string& path) {
+bool StartsWithCopierHeader(std::int64_t fileSize, HeaderMode mode) {
+  switch (mode) {
+    case HeaderMode::kYes:
+      return true;
+    case HeaderMode::kNo:
+      return false;
+    case HeaderMode::kAuto:
+      break;
+  }
+  return fileSize % kSnesBankSize == kCopierHeaderSize;
+}
+
+std::optional<RomImage> RomImage::FromFileBytes(std::vector<std::uint8_t> fileBytes,
+                                                std::string folder, HeaderMode mode) {
+  const auto fileSize = static_cast<std::int64_t>(fileBytes.size());
   RomImage image;
-  image.RomBytes = ReadWholeFile(path, OpenFailureStyle::kIoError);
-  // ReadWholeFile refuses anything of 2 GiB or more, so the size fits.
-  image.RomSize = static_cast<std::int32_t>(image.RomBytes.size());
-  image.RomFolder = RomFolderOf(path);
+  if (StartsWithCopierHeader(fileSize, mode)) {
+    if (fileSize < kCopierHeaderSize) {
+      return std::nullopt;
+    }
+    image.header_.assign(fileBytes.begin(), fileBytes.begin() + kCopierHeaderSize);
+    fileBytes.erase(fileBytes.begin(), fileBytes.begin() + kCopierHeaderSize);
+  }
+  image.bytes_ = std::move(fileBytes);
+  image.folder_ = std::move(folder);
   return image;
 }
 

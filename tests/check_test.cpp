@@ -3,7 +3,7 @@
 #include <random>
 
 #include "app/check.h"
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "check_fixture.h"
 #include "pack/pack.h"

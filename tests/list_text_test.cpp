@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"

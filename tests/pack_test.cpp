@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "pack/pack.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -174,27 +175,64 @@ TEST(SnesToFileOffset, MapsLoRomBanks) {
   }
 }
 
-TEST(LoadRomImage, ReplacesNothingUntilTheFileIsRead) {
-  testing::TempDir dir;
-  testing::WriteBytes(dir / "game.smc", {1, 2, 3});
-  testing::WriteBytes(dir / "empty.smc", {});
-  RomImage rom = LoadRomImage(dir / "game.smc");
-  EXPECT_EQ(rom.RomBytes, (Bytes{1, 2, 3}));
-  EXPECT_EQ(rom.RomSize, 3);
-  EXPECT_EQ(rom.RomFolder, dir.path().string());
-
-  RomImage empty = LoadRomImage(dir / "empty.smc");
-  EXPECT_EQ(empty.RomSize, 0);
-  EXPECT_TRUE(empty.RomBytes.empty());
-
-  try {
-    rom = LoadRomImage(dir / "missing.smc");
-    ADD_FAILURE();
-  } catch (const FileError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
+TEST(FileOffsetToSnes, InvertsTheMappingOverTheWholeBankRange) {
+  struct Case {
+    std::int32_t offset;
+    std::uint8_t bank;
+    std::uint16_t address;
+  };
+  const Case cases[] = {{0, 0x80, 0x8000},
+                        {0x7FFF, 0x80, 0xFFFF},
+                        {0x8000, 0x81, 0x8000},
+                        {0x21A2B0, 0xC3, 0xA2B0},
+                        {0x3FFFFF, 0xFF, 0xFFFF}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileOffsetToSnes(c.offset), (SnesAddress{c.bank, c.address})) << c.offset;
   }
-  EXPECT_EQ(rom.RomSize, 3);
-  EXPECT_EQ(rom.RomFolder, dir.path().string());
+  for (std::int32_t offset = 0; offset < 0x400000; offset += 0x1F3) {
+    const std::optional<SnesAddress> address = FileOffsetToSnes(offset);
+    ASSERT_TRUE(address.has_value()) << offset;
+    EXPECT_EQ(SnesToFileOffset(*address), offset);
+  }
+  // No bank reaches before the image or past bank FF.
+  for (std::int32_t offset : {-1, 0x400000, INT32_MAX, INT32_MIN}) {
+    EXPECT_FALSE(FileOffsetToSnes(offset).has_value()) << offset;
+  }
+}
+
+TEST(RomImage, KeepsTheCopierHeaderApartFromTheCartridge) {
+  struct Case {
+    std::size_t fileSize;
+    HeaderMode mode;
+    bool header;  // whether the first 512 bytes are taken as a copier header
+  };
+  const Case cases[] = {
+      {0x8000 * 2 + 512, HeaderMode::kAuto, true},
+      {512, HeaderMode::kAuto, true},
+      {0x8000 * 2, HeaderMode::kAuto, false},
+      {0x8000 + 511, HeaderMode::kAuto, false},
+      {0, HeaderMode::kAuto, false},
+      {0x8000 * 2 + 512, HeaderMode::kNo, false},
+      {0x8000 * 2, HeaderMode::kYes, true},
+      {512, HeaderMode::kYes, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileSize);
+    Bytes file(c.fileSize);
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      file[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    }
+    const std::optional<RomImage> image = RomImage::FromFileBytes(file, "/games", c.mode);
+    ASSERT_TRUE(image.has_value());
+    const auto cut = static_cast<std::ptrdiff_t>(c.header ? 512 : 0);
+    EXPECT_EQ(image->HasCopierHeader(), c.header);
+    EXPECT_EQ(image->CopierHeader(), Bytes(file.begin(), file.begin() + cut));
+    EXPECT_EQ(image->RomBytes(), Bytes(file.begin() + cut, file.end()));
+    EXPECT_EQ(image->RomSize(), static_cast<std::int32_t>(file.size()) - cut);
+    EXPECT_EQ(image->RomFolder(), "/games");
+  }
+  // Told that there is a header, a file shorter than one is no image.
+  EXPECT_FALSE(RomImage::FromFileBytes(Bytes(511), "/games", HeaderMode::kYes).has_value());
 }
 
 TEST(RomFolderOf, KeepsTheRootSeparator) {

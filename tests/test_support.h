@@ -53,11 +53,7 @@ inline Bytes ImageWithTable(const std::vector<Record>& records, std::size_t extr
 }
 
 inline RomImage MakeRom(Bytes bytes, std::string folder = "/nonexistent") {
-  RomImage rom;
-  rom.RomSize = static_cast<std::int32_t>(bytes.size());
-  rom.RomBytes = std::move(bytes);
-  rom.RomFolder = std::move(folder);
-  return rom;
+  return *RomImage::FromFileBytes(std::move(bytes), std::move(folder), HeaderMode::kNo);
 }
 
 }  // namespace tolvarin::testing

@@ -22,12 +22,11 @@
 #include <QUrl>
 
 #include "app/check.h"
-#include "app/commands.h"
 #include "app/drop.h"
 #include "app/gui/app_icon.h"
+#include "app/jobs.h"
 #include "app/repack.h"
 #include "app/texts.h"
-#include "rom/list_text.h"
 
 namespace tolvarin {
 namespace {
@@ -202,7 +201,7 @@ void TForm1::LoadROM1Click() {
 void TForm1::LoadRom(const std::string& path) {
   // Assigned only after the whole file was read: a failed load leaves the previous image, its
   // size and its folder in place, so a later Decompress still writes beside that image.
-  RomImage loaded = LoadRomImage(path);
+  RomImage loaded = tolvarin::LoadRom(path);
   rom_ = std::move(loaded);
   romPath_ = path;
   // The list in the text area stays; it now refers to the new image.
@@ -242,7 +241,7 @@ void TForm1::Loadpointers1Click() {
 void TForm1::Checkpointers1Click() {
   RunCommand(prompts_, [this] {
     // The lines as Decompress takes them, so a line with no error here extracts.
-    const CheckReport report = CheckPointerList(rom_, SplitListLines(ListText().toStdString()));
+    const CheckReport report = CheckPointerList(rom_, ListLines(ListText().toStdString()));
     const QString summary = QString::fromStdString(CheckSummaryText(report.summary));
     if (report.findings.empty()) {
       prompts_.ShowMessage(QString::fromStdString(texts::CheckNothingFound(summary.toStdString())));
@@ -302,9 +301,9 @@ void TForm1::Decompress1Click() {
   RunCommand(prompts_, [this] {
     // Lines are taken by their line breaks: a long hand-typed line is one line however the text
     // area wraps it on screen.
-    const std::vector<std::string> lines = SplitListLines(ListText().toStdString());
+    const std::vector<std::string> lines = ListLines(ListText().toStdString());
     const int count = ExtractPacks(rom_, lines, PacksFolderOf(rom_));
-    prompts_.ShowMessage(QString::fromStdString(ExtractedMessage(count)));
+    prompts_.ShowMessage(QString::fromStdString(texts::Extracted(count)));
   });
 }
 
@@ -336,7 +335,7 @@ void TForm1::Repack1Click() {
       return;
     }
     // The text area's lines, as Decompress takes them; an empty area means the image's own table.
-    const std::vector<std::string> shown = SplitListLines(ListText().toStdString());
+    const std::vector<std::string> shown = ListLines(ListText().toStdString());
     std::optional<std::vector<std::string>> lines;
     if (!shown.empty()) {
       lines = shown;

@@ -1,6 +1,6 @@
 // Unit1: the program's one window. A menu runs the commands; a text area holds the pointer list,
 // one pointer line per line, which the user may edit by hand. The commands' work is done by the
-// Qt-free core (app/commands.h); the window only asks for file names, shows messages and moves
+// Qt-free core (app/jobs.h); the window only asks for file names, shows messages and moves
 // text in and out of the text area.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "app/gui/prompts.h"
-#include "rom/rom_image.h"
+#include "app/jobs.h"
 
 class QAction;
 class QDragEnterEvent;

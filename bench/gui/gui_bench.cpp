@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/commands.h"
 #include "app/gui/unit1.h"
+#include "app/jobs.h"
 #include "tests/gui/gui_fixtures.h"
 
 namespace tolvarin::test {
@@ -66,7 +66,7 @@ void GuiBench::initTestCase() {
 }
 
 void GuiBench::readPointersCoreOnly() {
-  const RomImage image = LoadRomImage(image_.toStdString());
+  const RomImage image = LoadRom(image_.toStdString());
   std::size_t size = 0;
   QBENCHMARK {
     size = PointerListText(image).size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/check.h"
+#include "app/jobs.h"
 #include "rom/list_text.h"
 #include "run_tool.h"
 #include "tests/check_fixture.h"
@@ -34,7 +35,7 @@ class CheckCliTest : public ::testing::Test {
 };
 
 TEST_F(CheckCliTest, PrintsTheJobsReportAndFailsOnAnError) {
-  const CheckReport report = CheckPointerList(LoadRomImage(rom_), testing::kEveryCodeList);
+  const CheckReport report = CheckPointerList(LoadRom(rom_), testing::kEveryCodeList);
   ASSERT_TRUE(report.HasError());
 
   const ToolRun text = RunTool({"check", rom_, "-l", list_});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "base/paths.h"
 #include "pack/pack.h"
@@ -223,7 +223,7 @@ TEST_F(CliTest, ExtractWithAGivenListAndFolder) {
 // A bad line stops the job at that line: the earlier line's file stays, nothing is written for
 // the bad line or any later one, no completion message, and the message is the window's.
 TEST_F(CliTest, ExtractStopsAtTheFirstBadLine) {
-  const RomImage image = LoadRomImage(rom_);
+  const RomImage image = LoadRom(rom_);
   auto coreMessage = [&](const std::string& line) {
     ScratchFolder scratch;
     return CoreMessage([&] { ExtractPacks(image, {line}, scratch.path().string()); });
@@ -374,7 +374,7 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
   const std::string missing = dir_ / "missing.smc";
   const std::string noFolder = dir_ / "no-such-folder/list.txt";
   const std::string noFolderPacks = dir_ / "no-such-folder/packs";
-  const RomImage image = LoadRomImage(rom_);
+  const RomImage image = LoadRom(rom_);
 
   struct Case {
     std::vector<std::string> args;
@@ -448,16 +448,16 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
       {{"pack", rom_, noFolder}, 1, CoreMessage([&] { SavePackedFile(noFolder, PackFile(rom_)); })},
       {{"unpack", missing, out, "-n", "8"}, 1, "File not found"},
       {{"unpack", rom_, out, "-n", "8", "--offset", "0x40000"}, 1, CoreMessage([&] {
-         DecodePack(image.RomBytes, 0x40000, 8);
+         DecodePack(image.RomBytes(), 0x40000, 8);
        })},
       {{"unpack", rom_, out, "-n", "8", "--at", "7E:8000"}, 1, CoreMessage([&] {
-         DecodePack(image.RomBytes, -0x10000, 8);
+         DecodePack(image.RomBytes(), -0x10000, 8);
        })},
       {{"unpack", rom_, out, "-n", "0x7FFFFFFF"}, 1, CoreMessage([&] {
-         DecodePack(image.RomBytes, 0, 0x7FFFFFFF);
+         DecodePack(image.RomBytes(), 0, 0x7FFFFFFF);
        })},
       {{"unpack", rom_, out, "-n", "8", "--at", "87:FFFE"}, 1, CoreMessage([&] {
-         DecodePack(image.RomBytes, 0x3FFFE, 8);
+         DecodePack(image.RomBytes(), 0x3FFFE, 8);
        })},
       {{"map", "7E:8000"}, 1, "Адрес 7E:8000 указывает до начала образа (смещение -0x10000)."},
   };

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
@@ -101,13 +101,14 @@ struct PackedImage {
 
 PackedImage MakePackedImage(const std::vector<std::string>& names, std::size_t length) {
   PackedImage packed;
+  Bytes bytes;
   for (std::size_t k = 0; k < names.size(); ++k) {
     packed.unpacked.push_back(NoiseBytes(length, static_cast<std::uint32_t>(k + 1)));
     const auto pack = EncodePack(packed.unpacked.back());
-    packed.lines.push_back(LineFor(names[k], packed.image.RomBytes.size(), length));
-    packed.image.RomBytes.insert(packed.image.RomBytes.end(), pack.begin(), pack.end());
+    packed.lines.push_back(LineFor(names[k], bytes.size(), length));
+    bytes.insert(bytes.end(), pack.begin(), pack.end());
   }
-  packed.image.RomSize = static_cast<std::int32_t>(packed.image.RomBytes.size());
+  packed.image = *RomImage::FromFileBytes(std::move(bytes), "/nonexistent", HeaderMode::kNo);
   return packed;
 }
 
@@ -210,15 +211,15 @@ TEST(LoadRomImageFailure, ImagePathThatIsAFolderFailsAndKeepsTheLoadedImage) {
   WriteFile(temp.path() + "/game.smc", imageBytes);
   fs::create_directory(temp.path() + "/folder.smc");
 
-  RomImage image = LoadRomImage(temp.path() + "/game.smc");
+  RomImage image = LoadRom(temp.path() + "/game.smc");
   for (const std::string& path :
        {temp.path() + "/folder.smc", temp.path() + "/folder.smc/", temp.path()}) {
     SCOPED_TRACE(path);
-    const std::string message = FileErrorOf([&] { image = LoadRomImage(path); });
+    const std::string message = FileErrorOf([&] { image = LoadRom(path); });
     EXPECT_EQ(message, SystemReason(EISDIR));
-    EXPECT_EQ(image.RomBytes, imageBytes);
-    EXPECT_EQ(image.RomSize, 3);
-    EXPECT_EQ(image.RomFolder, temp.path());
+    EXPECT_EQ(image.RomBytes(), imageBytes);
+    EXPECT_EQ(image.RomSize(), 3);
+    EXPECT_EQ(image.RomFolder(), temp.path());
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
 #include "pack/pack.h"
 #include "rom/pointer_table.h"
 
@@ -65,10 +65,7 @@ inline TestImage MakeTestImage(std::size_t size, const std::vector<PackAt>& pack
   }
   image.bytes[record] = 0xFF;
   image.bytes[record + 1] = 0xFF;
-  RomImage rom;
-  rom.RomBytes = image.bytes;
-  rom.RomSize = static_cast<std::int32_t>(size);
-  image.lines = ReadPointerTable(rom);
+  image.lines = ReadPointerTable(*RomImage::FromFileBytes(image.bytes, {}, HeaderMode::kNo));
   for (std::size_t i = 0; i < packs.size(); ++i) {
     image.unpacked[image.lines[i].substr(0, 6)] = packs[i].data;
   }
@@ -77,11 +74,9 @@ inline TestImage MakeTestImage(std::size_t size, const std::vector<PackAt>& pack
 
 // The packs the image's own table lists, decoded: name -> bytes.
 inline std::map<std::string, Bytes> ExtractAll(const Bytes& bytes) {
-  RomImage rom;
-  rom.RomBytes = bytes;
-  rom.RomSize = static_cast<std::int32_t>(bytes.size());
   std::map<std::string, Bytes> packs;
-  for (const std::string& line : ReadPointerTable(rom)) {
+  for (const std::string& line :
+       ReadPointerTable(*RomImage::FromFileBytes(bytes, {}, HeaderMode::kNo))) {
     const PointerLine p = ParsePointerLine(line);
     const auto unpacked = DecodePack(bytes, SnesToFileOffset(p.bank, p.high, p.low), p.length);
     packs[p.name].assign(unpacked.begin(), unpacked.end());

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "app/commands.h"
+#include "app/jobs.h"
+#include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
@@ -32,7 +33,7 @@ class ExtractTest : public ::testing::Test {
     put(0x30020, {0x00, 0x33, 0x00, 0x33});
     put(image.size() - 2, {0xFF, 0x00});  // 86:F741, a group whose literals are past the end
     testing::WriteBytes(dir / "game.smc", image);
-    rom = LoadRomImage(dir / "game.smc");
+    rom = LoadRom(dir / "game.smc");
     packs = PacksFolderOf(rom);
   }
 
@@ -52,7 +53,7 @@ TEST_F(ExtractTest, WritesOneFilePerLine) {
   EXPECT_EQ(Extract(SplitListLines(PointerListText(rom))), 2);
   EXPECT_EQ(Pack("0376F7"), Bytes(8, 0x11));
   EXPECT_EQ(Pack("0376FC"), (Bytes{0, 0, 5, 0, 0, 0, 7, 0}));
-  EXPECT_EQ(ExtractedMessage(2), "Вынуто 2 пакет(ов)!");
+  EXPECT_EQ(texts::Extracted(2), "Вынуто 2 пакет(ов)!");
 
   // Again: the same files with the same contents. A lower-case name stays lower-case; a later
   // line with the same name wins and both lines count; length 0 writes an empty file.
@@ -69,12 +70,11 @@ TEST_F(ExtractTest, WritesOneFilePerLine) {
 TEST_F(ExtractTest, EmptyListMakesTheFolderAndCountsZero) {
   EXPECT_EQ(Extract({}), 0);
   EXPECT_TRUE(fs::is_directory(packs));
-  EXPECT_EQ(ExtractedMessage(0), "Вынуто 0 пакет(ов)!");
+  EXPECT_EQ(texts::Extracted(0), "Вынуто 0 пакет(ов)!");
 }
 
 TEST_F(ExtractTest, ImageAtTheRootWritesIntoSlashPacks) {
-  RomImage atRoot = rom;
-  atRoot.RomFolder = "/";
+  const RomImage atRoot = testing::MakeRom(rom.RomBytes(), "/");
   EXPECT_EQ(PacksFolderOf(atRoot), "/packs");
 }
 
@@ -160,6 +160,68 @@ TEST_F(ExtractTest, OutputFolderThatCannotBeMadeNamesItsPath) {
     // The reason is the system's own; Windows reports a name it cannot take as one not found.
     EXPECT_EQ(std::string(e.what()).find("Cannot create folder \"" + tooLong + "\". "), 0u)
         << e.what();
+  }
+}
+
+TEST(LoadRom, ReplacesNothingUntilTheFileIsRead) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "game.smc", {1, 2, 3});
+  testing::WriteBytes(dir / "empty.smc", {});
+  RomImage rom = LoadRom(dir / "game.smc");
+  EXPECT_EQ(rom.RomBytes(), (Bytes{1, 2, 3}));
+  EXPECT_EQ(rom.RomSize(), 3);
+  EXPECT_EQ(rom.RomFolder(), dir.path().string());
+
+  RomImage empty = LoadRom(dir / "empty.smc");
+  EXPECT_EQ(empty.RomSize(), 0);
+  EXPECT_TRUE(empty.RomBytes().empty());
+
+  try {
+    rom = LoadRom(dir / "missing.smc");
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(rom.RomSize(), 3);
+  EXPECT_EQ(rom.RomFolder(), dir.path().string());
+}
+
+TEST(LoadRom, ReadsTablesBehindACopierHeaderAtTheirUsualOffsets) {
+  testing::TempDir dir;
+  // The same cartridge, bare and behind a copier header: the same lines, the same packs.
+  Bytes cartridge = testing::ImageWithTable({{0x86, 0x80, 0x00, 8}});
+  cartridge.resize(0x40000);
+  cartridge[0x30000] = 0x00;
+  cartridge[0x30001] = 0x5A;
+  Bytes headered(512, 0xCC);
+  headered.insert(headered.end(), cartridge.begin(), cartridge.end());
+  testing::WriteBytes(dir / "bare.smc", cartridge);
+  testing::WriteBytes(dir / "headered.smc", headered);
+
+  const RomImage bare = LoadRom(dir / "bare.smc");
+  const RomImage copied = LoadRom(dir / "headered.smc");
+  EXPECT_FALSE(bare.HasCopierHeader());
+  EXPECT_EQ(copied.CopierHeader(), Bytes(512, 0xCC));
+  EXPECT_EQ(copied.RomBytes(), cartridge);
+  EXPECT_EQ(PointerListText(copied), "0376F7:868000|0008\r\n");
+  EXPECT_EQ(Extract(copied, {.listText = {}, .folder = dir / "packs"}), 1);
+  EXPECT_EQ(testing::ReadBytes(dir / "packs/0376F7.smc"), Bytes(8, 0x5A));
+
+  // Told otherwise, the header is taken as the cartridge's first bytes, and the table moves.
+  EXPECT_EQ(LoadRom(dir / "headered.smc", HeaderMode::kNo).RomSize(), 0x40000 + 512);
+  EXPECT_EQ(LoadRom(dir / "bare.smc", HeaderMode::kYes).RomSize(), 0x40000 - 512);
+  testing::WriteBytes(dir / "tiny.smc", Bytes(100));
+  EXPECT_THROW(LoadRom(dir / "tiny.smc", HeaderMode::kYes), DataError);
+}
+
+TEST(MapAddress, RefusesAddressesBeforeTheImage) {
+  EXPECT_EQ(MapAddress({0xC3, 0xA2B0}), 0x21A2B0);
+  EXPECT_EQ(MapAddress({0x80, 0x8000}), 0);
+  try {
+    MapAddress({0x80, 0x7FFF});
+    ADD_FAILURE();
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(), "Адрес 80:7FFF указывает до начала образа (смещение -0x1).");
   }
 }
 

@@ -1,12 +1,15 @@
-#include "app/commands.h"
+#include "app/jobs.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <utility>
 
+#include "app/read_file.h"
 #include "app/texts.h"
-#include "base/error.h"
+#include "base/console.h"
 #include "base/files.h"
 #include "base/paths.h"
 #include "pack/pack.h"
@@ -33,7 +36,7 @@ std::string LineLabel(const PointerLine& line) {
   const std::string where = "Строка " + LineLabel(line) + ": ";
   const std::string sizes =
       " (смещение 0x" + Hex(offset < 0 ? 0 : offset, 6) + (offset < 0 ? " со знаком минус" : "") +
-      ", длина 0x" + Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize, 6) + ").";
+      ", длина 0x" + Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize(), 6) + ").";
   switch (status) {
     case DecodeStatus::kNegativeLength:
       throw RangeError(std::string(msg::kRangeCheck));
@@ -64,12 +67,31 @@ bool IsDeviceName(std::string_view name) {
 
 }  // namespace
 
+RomImage LoadRom(const std::string& path, HeaderMode header) {
+  std::vector<std::uint8_t> file = ReadInputFile(path, texts::FileVoice::kShortWords);
+  const auto fileSize = static_cast<std::int64_t>(file.size());
+  std::optional<RomImage> image =
+      RomImage::FromFileBytes(std::move(file), RomFolderOf(path), header);
+  if (!image) {
+    throw DataError(texts::TooShortForCopierHeader(fileSize));
+  }
+  return std::move(*image);
+}
+
+std::vector<std::string> TableLines(const RomImage& image) {
+  return ReadPointerTable(image);
+}
+
+std::vector<std::string> ListLines(std::string_view text) {
+  return SplitListLines(text);
+}
+
 std::string PointerListText(const RomImage& image) {
   return JoinListLines(ReadPointerTable(image));
 }
 
 std::string LoadPointerList(const std::string& path) {
-  return ListTextFromFileBytes(ReadWholeFile(path, OpenFailureStyle::kNamedFile));
+  return ListTextFromFileBytes(ReadInputFile(path, texts::FileVoice::kNamedFile));
 }
 
 void SavePointerList(const std::string& path, std::string_view text) {
@@ -78,11 +100,7 @@ void SavePointerList(const std::string& path, std::string_view text) {
 }
 
 std::string PacksFolderOf(const RomImage& image) {
-  return PathIn(image.RomFolder, "packs");
-}
-
-std::string ExtractedMessage(int count) {
-  return "Вынуто " + std::to_string(count) + " пакет(ов)!";
+  return PathIn(image.RomFolder(), "packs");
 }
 
 std::optional<std::string> PackNameProblem(std::string_view name) {
@@ -151,7 +169,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
   EnsureFolder(folder);
   // Each name written so far, by its case-folded form, with its line.
   std::map<std::string, std::pair<std::string, std::string>> written;
-  const std::span<const std::uint8_t> bytes(image.RomBytes);
+  const std::span<const std::uint8_t> bytes(image.RomBytes());
   ByteBuffer unpacked;
   int count = 0;
   for (const std::string& text : lines) {
@@ -159,7 +177,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     CheckPackName(line.name, text);
     const std::int32_t offset = SnesToFileOffset(line.bank, line.high, line.low);
     // A line pointing outside the image is refused even when its length asks for nothing.
-    DecodeStatus status = offset < 0 || offset >= image.RomSize
+    DecodeStatus status = offset < 0 || offset >= image.RomSize()
                               ? DecodeStatus::kOffsetOutsideImage
                               : TryDecodePack(bytes, offset, line.length, unpacked);
     if (line.length < 0) {
@@ -204,12 +222,55 @@ ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
   return out;
 }
 
+int Extract(const RomImage& image, const ExtractOptions& options) {
+  return ExtractPacks(image, options.listText ? ListLines(*options.listText) : TableLines(image),
+                      options.folder ? *options.folder : PacksFolderOf(image));
+}
+
 ByteBuffer PackFile(const std::string& inputPath) {
-  return EncodePack(ReadWholeFile(inputPath, OpenFailureStyle::kIoError));
+  return EncodePack(ReadInputFile(inputPath, texts::FileVoice::kShortWords));
 }
 
 void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed) {
   WriteFileAtomic(path, packed);
+}
+
+UnpackResult UnpackPack(const UnpackOptions& options) {
+  const std::int32_t offset = options.address ? SnesToFileOffset(*options.address) : options.offset;
+  const std::vector<std::uint8_t> input =
+      ReadInputFile(options.inputPath, texts::FileVoice::kShortWords);
+  WriteFileAtomic(options.outputPath, DecodePack(input, offset, options.length));
+  return {offset, options.length};
+}
+
+std::int32_t MapAddress(SnesAddress address) {
+  const std::int32_t offset = SnesToFileOffset(address);
+  if (offset < 0) {
+    throw DataError("Адрес " + texts::Address(address) + " указывает до начала образа (смещение " +
+                    texts::MapOffset(offset) + ").");
+  }
+  return offset;
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  return ProgramArguments(argc, argv);
+}
+
+void WriteToStdout(std::string_view text) {
+  if (!WriteText(StandardStream::kOut, text)) {
+    throw FileError(texts::StdoutFailure(errno));
+  }
+}
+
+void WriteToStderr(std::string_view text) {
+  WriteText(StandardStream::kErr, text);
+}
+
+void FlushStdout() {
+  if (std::fflush(stdout) != 0) {
+    throw FileError(texts::StdoutFailure(errno));
+  }
 }
 
 }  // namespace tolvarin

@@ -1,0 +1,22 @@
+#include "app/read_file.h"
+
+#include <optional>
+
+#include "base/error.h"
+#include "base/files.h"
+
+namespace tolvarin {
+
+std::vector<std::uint8_t> ReadInputFile(const std::string& path, texts::FileVoice voice) {
+  std::vector<std::uint8_t> bytes;
+  if (const std::optional<FileFailure> failure = ReadWholeFile(path, bytes)) {
+    const std::string words = texts::ReadFailure(*failure, voice);
+    if (failure->step == FileFailure::Step::kTooLarge) {
+      throw DataError(words);
+    }
+    throw FileError(words);
+  }
+  return bytes;
+}
+
+}  // namespace tolvarin

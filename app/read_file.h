@@ -1,0 +1,17 @@
+// Reading a job's input file whole, with the failure in the user's words. For the jobs in app/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/texts.h"
+
+namespace tolvarin {
+
+// The whole file. A failure throws FileError (DataError for a file of 2 GiB or more) worded in
+// `voice`: the short I/O words for the image and the files to pack or unpack, the named-file form
+// for lists, palettes and pack files.
+std::vector<std::uint8_t> ReadInputFile(const std::string& path, texts::FileVoice voice);
+
+}  // namespace tolvarin
