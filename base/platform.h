@@ -152,7 +152,8 @@ class Replacement {
   std::string temporaryName_;  // empty while the file has no name
   int cleanupSlot_ = -1;       // where the signal handler keeps the name
   bool sync_ = true;
-  bool readOnly_ = false;  // Windows: made read-only once in place (its one permission bit)
+  // Windows: made read-only once in place (its one permission bit).
+  [[maybe_unused]] bool readOnly_ = false;
 };
 
 }  // namespace tolvarin::platform

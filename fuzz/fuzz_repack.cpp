@@ -54,10 +54,7 @@ Bytes Data(Reader& in, std::size_t length) {
 }
 
 tolvarin::RomImage AsRom(const Bytes& bytes) {
-  tolvarin::RomImage rom;
-  rom.RomBytes = bytes;
-  rom.RomSize = static_cast<std::int32_t>(bytes.size());
-  return rom;
+  return *tolvarin::RomImage::FromFileBytes(bytes, {}, tolvarin::HeaderMode::kNo);
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 0; n < packCount; ++n) {
     const std::uint32_t offset = 0x8000 + (in.U16() << 2) % (kImageSize - 0x8000);
     const std::uint16_t length = static_cast<std::uint16_t>(in.U16() % 0x600);
-    const Bytes packed = tolvarin::EncodePack(Data(in, length));
+    const tolvarin::ByteBuffer packed = tolvarin::EncodePack(Data(in, length));
     for (std::size_t i = 0; i < packed.size() && offset + i < image.size(); ++i) {
       image[offset + i] = packed[i];
     }
@@ -105,10 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, Bytes> expected;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string name = lines[n].substr(0, 6);
-    Bytes original;
+    tolvarin::ByteBuffer decoded;
     const auto [offset, length] = records[n];
     const bool decodes = tolvarin::TryDecodePack(image, static_cast<std::int32_t>(offset), length,
-                                                 original) == tolvarin::DecodeStatus::kOk;
+                                                 decoded) == tolvarin::DecodeStatus::kOk;
+    const Bytes original(decoded.begin(), decoded.end());
     switch (in.Byte() % 4) {
       case 0:
         break;
@@ -155,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(newLines.size() == lines.size(), "the table lost or gained records");
   for (const std::string& line : newLines) {
     const tolvarin::PointerLine p = tolvarin::ParsePointerLine(line);
-    const Bytes back = tolvarin::DecodePack(
-        result.image, tolvarin::SnesToFileOffset(p.bank, p.high, p.low), p.length);
-    Check(back == expected.at(p.name), "the new image does not give the edit back");
+    tolvarin::ByteBuffer back;
+    const tolvarin::DecodeStatus status = tolvarin::TryDecodePack(
+        result.image, tolvarin::SnesToFileOffset(p.bank, p.high, p.low), p.length, back);
+    Check(status == tolvarin::DecodeStatus::kOk && back == expected.at(p.name),
+          "the new image does not give the edit back");
   }
   // Only the changed packs' places, the table and the header's size byte and checksum differ:
   // every byte between those places is compared.
