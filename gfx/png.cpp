@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <new>
 
+#include "gfx/png_request.h"
+
 namespace tolvarin {
 namespace {
 
@@ -33,21 +35,6 @@ void AppendPngBytes(png_structp png, png_bytep data, std::size_t length) {
 }
 
 void FlushNothing(png_structp /*png*/) {}
-
-int BitDepthFor(std::size_t paletteSize) {
-  switch (paletteSize) {
-    case 2:
-      return 1;
-    case 4:
-      return 2;
-    case 16:
-      return 4;
-    case 256:
-      return 8;
-    default:
-      return 0;
-  }
-}
 
 // Everything that may longjmp lives here, with only trivially destructible locals, so that a jump
 // out of libpng skips no destructor. `row` holds width * scale bytes.
@@ -94,24 +81,11 @@ bool WriteImage(png_structp png, png_infop info, const IndexedImage& image,
 PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
                               bool transparentZero, int scale, std::vector<std::uint8_t>& out) {
   out.clear();
-  const int bitDepth = BitDepthFor(palette.size());
-  if (bitDepth == 0) {
-    return PngStatus::kBadPalette;
+  if (const PngStatus refused = png_internal::CheckPngRequest(image, palette, scale);
+      refused != PngStatus::kOk) {
+    return refused;
   }
-  if (std::any_of(image.pixels.begin(), image.pixels.end(),
-                  [&](std::uint8_t index) { return index >= palette.size(); })) {
-    return PngStatus::kIndexTooLarge;
-  }
-  if (scale < 1 || scale > kMaxPngScale) {
-    return PngStatus::kBadScale;
-  }
-  if (image.width <= 0 || image.height <= 0) {
-    return PngStatus::kEmpty;
-  }
-  if (std::int64_t{image.width} * scale > kMaxPngSide ||
-      std::int64_t{image.height} * scale > kMaxPngSide) {
-    return PngStatus::kTooLarge;
-  }
+  const int bitDepth = png_internal::BitDepthFor(palette.size());
 
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);

@@ -2,31 +2,17 @@
 // which packages zlib for mingw-w64 and not libpng). Same contract as png.cpp, checked by the same
 // tests read back through libpng on Linux: signature, IHDR, PLTE, tRNS, one IDAT, IEND, each chunk
 // with its CRC-32; rows filtered with "None" and packed to the bit depth, most significant bits
-// first, as the PNG specification lays them out.
+// first, as the PNG format lays them out.
 #include <zlib.h>
 
 #include <algorithm>
 #include <new>
 
 #include "gfx/png.h"
+#include "gfx/png_request.h"
 
 namespace tolvarin {
 namespace {
-
-int BitDepthFor(std::size_t paletteSize) {
-  switch (paletteSize) {
-    case 2:
-      return 1;
-    case 4:
-      return 2;
-    case 16:
-      return 4;
-    case 256:
-      return 8;
-    default:
-      return 0;
-  }
-}
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) {
@@ -51,24 +37,11 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
                               bool transparentZero, int scale, std::vector<std::uint8_t>& out) {
   out.clear();
-  const int bitDepth = BitDepthFor(palette.size());
-  if (bitDepth == 0) {
-    return PngStatus::kBadPalette;
+  if (const PngStatus refused = png_internal::CheckPngRequest(image, palette, scale);
+      refused != PngStatus::kOk) {
+    return refused;
   }
-  if (std::any_of(image.pixels.begin(), image.pixels.end(),
-                  [&](std::uint8_t index) { return index >= palette.size(); })) {
-    return PngStatus::kIndexTooLarge;
-  }
-  if (scale < 1 || scale > kMaxPngScale) {
-    return PngStatus::kBadScale;
-  }
-  if (image.width <= 0 || image.height <= 0) {
-    return PngStatus::kEmpty;
-  }
-  if (std::int64_t{image.width} * scale > kMaxPngSide ||
-      std::int64_t{image.height} * scale > kMaxPngSide) {
-    return PngStatus::kTooLarge;
-  }
+  const int bitDepth = png_internal::BitDepthFor(palette.size());
   try {
     const auto width = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(scale);
     const auto height = static_cast<std::size_t>(image.height) * static_cast<std::size_t>(scale);
