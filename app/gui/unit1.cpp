@@ -109,53 +109,48 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Memo1->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(Memo1);
 
-  // All menu items are made here, in display order. Captions carry no access keys.
+  // The menu, once: every menu and item in display order, with its caption, object name, command
+  // and whether it is enabled at start; an item goes into the menu made last. Captions carry no
+  // access keys. Nothing reads an image before one is loaded; Save and Load pointers wait with the
+  // rest of their menu although they do not need one. About is an item of the bar itself: a click
+  // on it acts.
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  File1 = MainMenu1->addMenu(QStringLiteral("File"));
-  LoadROM1 = File1->addAction(QStringLiteral("Load ROM"));
-  Pointers1 = MainMenu1->addMenu(QStringLiteral("Pointers"));
-  Readpointers1 = Pointers1->addAction(QStringLiteral("Read pointers"));
-  Savepointers1 = Pointers1->addAction(QStringLiteral("Save pointers"));
-  Loadpointers1 = Pointers1->addAction(QStringLiteral("Load pointers"));
-  Checkpointers1 = Pointers1->addAction(QStringLiteral("Check pointers"));
-  Compression1 = MainMenu1->addMenu(QStringLiteral("Compression"));
-  Decompress1 = Compression1->addAction(QStringLiteral("Decompress"));
-  Compress1 = Compression1->addAction(QStringLiteral("Compress"));
-  Repack1 = Compression1->addAction(QStringLiteral("Repack"));
-  About1 = MainMenu1->addAction(QStringLiteral("About"));
-
-  File1->setObjectName(QStringLiteral("File1"));
-  LoadROM1->setObjectName(QStringLiteral("LoadROM1"));
-  Pointers1->setObjectName(QStringLiteral("Pointers1"));
-  Readpointers1->setObjectName(QStringLiteral("Readpointers1"));
-  Savepointers1->setObjectName(QStringLiteral("Savepointers1"));
-  Loadpointers1->setObjectName(QStringLiteral("Loadpointers1"));
-  Checkpointers1->setObjectName(QStringLiteral("Checkpointers1"));
-  Compression1->setObjectName(QStringLiteral("Compression1"));
-  Decompress1->setObjectName(QStringLiteral("Decompress1"));
-  Compress1->setObjectName(QStringLiteral("Compress1"));
-  Repack1->setObjectName(QStringLiteral("Repack1"));
-  About1->setObjectName(QStringLiteral("About1"));
-
-  // Nothing reads an image before one is loaded. Save and Load pointers wait with the rest of
-  // their menu although they do not need one.
-  Pointers1->setEnabled(false);
-  Decompress1->setEnabled(false);
-  Repack1->setEnabled(false);
+  QWidget* under = MainMenu1;
+  const auto menu = [this, &under](const char* caption, const char* name, bool enabled) {
+    QMenu* added = MainMenu1->addMenu(QString::fromLatin1(caption));
+    added->setObjectName(QString::fromLatin1(name));
+    added->setEnabled(enabled);
+    under = added;
+    return added;
+  };
+  const auto item = [this, &under](const char* caption, const char* name, void (TForm1::*command)(),
+                                   bool enabled) {
+    auto* added = new QAction(QString::fromLatin1(caption), under);
+    added->setObjectName(QString::fromLatin1(name));
+    added->setEnabled(enabled);
+    under->addAction(added);
+    connect(added, &QAction::triggered, this, command);
+    return added;
+  };
+  // clang-format off
+  File1 =          menu("File", "File1", true);
+  LoadROM1 =       item("Load ROM", "LoadROM1", &TForm1::LoadROM1Click, true);
+  Pointers1 =      menu("Pointers", "Pointers1", false);
+  Readpointers1 =  item("Read pointers", "Readpointers1", &TForm1::Readpointers1Click, true);
+  Savepointers1 =  item("Save pointers", "Savepointers1", &TForm1::Savepointers1Click, true);
+  Loadpointers1 =  item("Load pointers", "Loadpointers1", &TForm1::Loadpointers1Click, true);
+  Checkpointers1 = item("Check pointers", "Checkpointers1", &TForm1::Checkpointers1Click, true);
+  Compression1 =   menu("Compression", "Compression1", true);
+  Decompress1 =    item("Decompress", "Decompress1", &TForm1::Decompress1Click, false);
+  Compress1 =      item("Compress", "Compress1", &TForm1::Compress1Click, true);
+  Repack1 =        item("Repack", "Repack1", &TForm1::Repack1Click, false);
+  under = MainMenu1;
+  About1 =         item("About", "About1", &TForm1::About1Click, true);
+  // clang-format on
 
   // Files may be dropped anywhere on the window (see eventFilter).
   setAcceptDrops(true);
   Memo1->viewport()->installEventFilter(this);
-
-  connect(LoadROM1, &QAction::triggered, this, &TForm1::LoadROM1Click);
-  connect(Readpointers1, &QAction::triggered, this, &TForm1::Readpointers1Click);
-  connect(Savepointers1, &QAction::triggered, this, &TForm1::Savepointers1Click);
-  connect(Loadpointers1, &QAction::triggered, this, &TForm1::Loadpointers1Click);
-  connect(Checkpointers1, &QAction::triggered, this, &TForm1::Checkpointers1Click);
-  connect(Decompress1, &QAction::triggered, this, &TForm1::Decompress1Click);
-  connect(Compress1, &QAction::triggered, this, &TForm1::Compress1Click);
-  connect(Repack1, &QAction::triggered, this, &TForm1::Repack1Click);
-  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
   // The client area is fixed: the text area below the menu bar, nothing to resize or maximise.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
