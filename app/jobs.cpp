@@ -228,7 +228,7 @@ int Extract(const RomImage& image, const ExtractOptions& options) {
 }
 
 ByteBuffer PackFile(const std::string& inputPath) {
-  return EncodePack(ReadInputFile(inputPath, texts::FileVoice::kShortWords));
+  return EncodePack(ReadInputFileUnfilled(inputPath, texts::FileVoice::kShortWords));
 }
 
 void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed) {
@@ -237,8 +237,7 @@ void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packe
 
 UnpackResult UnpackPack(const UnpackOptions& options) {
   const std::int32_t offset = options.address ? SnesToFileOffset(*options.address) : options.offset;
-  const std::vector<std::uint8_t> input =
-      ReadInputFile(options.inputPath, texts::FileVoice::kShortWords);
+  const ByteBuffer input = ReadInputFileUnfilled(options.inputPath, texts::FileVoice::kShortWords);
   WriteFileAtomic(options.outputPath, DecodePack(input, offset, options.length));
   return {offset, options.length};
 }

@@ -6,15 +6,30 @@
 #include "base/files.h"
 
 namespace tolvarin {
+namespace {
+
+[[noreturn]] void ThrowReadFailure(const FileFailure& failure, texts::FileVoice voice) {
+  const std::string words = texts::ReadFailure(failure, voice);
+  if (failure.step == FileFailure::Step::kTooLarge) {
+    throw DataError(words);
+  }
+  throw FileError(words);
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> ReadInputFile(const std::string& path, texts::FileVoice voice) {
   std::vector<std::uint8_t> bytes;
   if (const std::optional<FileFailure> failure = ReadWholeFile(path, bytes)) {
-    const std::string words = texts::ReadFailure(*failure, voice);
-    if (failure->step == FileFailure::Step::kTooLarge) {
-      throw DataError(words);
-    }
-    throw FileError(words);
+    ThrowReadFailure(*failure, voice);
+  }
+  return bytes;
+}
+
+ByteBuffer ReadInputFileUnfilled(const std::string& path, texts::FileVoice voice) {
+  ByteBuffer bytes;
+  if (const std::optional<FileFailure> failure = ReadWholeFileUnfilled(path, bytes)) {
+    ThrowReadFailure(*failure, voice);
   }
   return bytes;
 }

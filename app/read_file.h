@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/texts.h"
+#include "base/byte_buffer.h"
 
 namespace tolvarin {
 
@@ -13,5 +14,9 @@ namespace tolvarin {
 // `voice`: the short I/O words for the image and the files to pack or unpack, the named-file form
 // for lists, palettes and pack files.
 std::vector<std::uint8_t> ReadInputFile(const std::string& path, texts::FileVoice voice);
+
+// The same into a buffer the read fills directly (no zero-filling first), for large inputs that
+// are only read: the files to pack and unpack.
+ByteBuffer ReadInputFileUnfilled(const std::string& path, texts::FileVoice voice);
 
 }  // namespace tolvarin

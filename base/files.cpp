@@ -62,8 +62,11 @@ std::string FullPath(const std::string& path) {
   return Utf8Of(full);
 }
 
-std::optional<FileFailure> ReadWholeFile(const std::string& path,
-                                         std::vector<std::uint8_t>& bytes) {
+namespace {
+
+// ReadWholeFile into a std::vector or a ByteBuffer.
+template <typename Bytes>
+std::optional<FileFailure> ReadWholeFileInto(const std::string& path, Bytes& bytes) {
   bytes.clear();
   auto failure = [&path](FileFailure::Step step, int errorNumber, std::int64_t size = 0) {
     return FileFailure{step, path, errorNumber, size};
@@ -86,7 +89,7 @@ std::optional<FileFailure> ReadWholeFile(const std::string& path,
   if (info.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     return failure(FileFailure::Step::kTooLarge, 0, static_cast<std::int64_t>(info.size));
   }
-  std::vector<std::uint8_t> read(static_cast<std::size_t>(info.size));
+  Bytes read(static_cast<std::size_t>(info.size));
   std::size_t done = 0;
   while (done < read.size()) {
     std::size_t got = 0;
@@ -101,6 +104,17 @@ std::optional<FileFailure> ReadWholeFile(const std::string& path,
   }
   bytes = std::move(read);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FileFailure> ReadWholeFile(const std::string& path,
+                                         std::vector<std::uint8_t>& bytes) {
+  return ReadWholeFileInto(path, bytes);
+}
+
+std::optional<FileFailure> ReadWholeFileUnfilled(const std::string& path, ByteBuffer& bytes) {
+  return ReadWholeFileInto(path, bytes);
 }
 
 struct FileWriter::State {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_buffer.h"
+
 namespace tolvarin {
 
 // What went wrong when a file was read, as the system reported it: which step failed, on which
@@ -31,6 +33,10 @@ struct FileFailure {
 // success; otherwise the failure, with `bytes` left empty. A file of 2 GiB or larger (the
 // program's sizes are 32-bit signed) is refused before anything is read.
 std::optional<FileFailure> ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// The same into a buffer that the read fills directly, without zero-filling it first: on a large
+// file, clearing the buffer costs more than the work that then uses the bytes.
+std::optional<FileFailure> ReadWholeFileUnfilled(const std::string& path, ByteBuffer& bytes);
 
 // The path made absolute (not resolved through links), as messages show it.
 std::string FullPath(const std::string& path);
