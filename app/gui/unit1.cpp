@@ -72,7 +72,31 @@ QFont MemoFont() {
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(11);
   }
+  // A list is Windows-1251 text, Latin and Cyrillic: nothing in it needs shaping, and skipping it
+  // makes laying out a very long line several times cheaper.
+  font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
+}
+
+// Rows are broken at word boundaries, as a memo with word wrap breaks them. Finding a word boundary
+// in a line with none costs time that grows with the square of its length (a 1 MB line froze the
+// window for minutes), so while the text holds a line longer than this, rows are broken anywhere
+// instead: only that line's rows change, and no byte of the text.
+constexpr int kLongLine = 2000;
+
+bool HasLongLine(const QString& text) {
+  qsizetype start = 0;
+  while (start <= text.size()) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0) {
+      end = text.size();
+    }
+    if (end - start > kLongLine) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 QString AboutText() {
@@ -108,6 +132,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Memo1->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(Memo1);
+  connect(Memo1->document(), &QTextDocument::contentsChange, this, &TForm1::FitWrapToLines);
 
   // The menu, once: every menu and item in display order, with its caption, object name, command
   // and whether it is enabled at start; an item goes into the menu made last. Captions carry no
@@ -180,7 +205,43 @@ void TForm1::SetListText(const std::string& utf8Text) {
   QString text = QString::fromStdString(utf8Text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
+  // The wrap is chosen before the text goes in, so the text is laid out once, the right way.
+  SetBreakAnywhere(HasLongLine(text));
   Memo1->setPlainText(text);
+}
+
+void TForm1::SetBreakAnywhere(bool anywhere) {
+  const QTextOption::WrapMode mode =
+      anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (Memo1->wordWrapMode() != mode) {
+    Memo1->setWordWrapMode(mode);
+  }
+}
+
+void TForm1::FitWrapToLines(int position, int /*charsRemoved*/, int charsAdded) {
+  const QTextDocument* document = Memo1->document();
+  if (Memo1->wordWrapMode() != QTextOption::WrapAnywhere) {
+    // Typed or pasted text: only the lines it touched can have grown long.
+    QTextBlock block = document->findBlock(position);
+    const QTextBlock last = document->findBlock(position + charsAdded);
+    for (; block.isValid(); block = block.next()) {
+      if (block.length() - 1 > kLongLine) {
+        SetBreakAnywhere(true);
+        return;
+      }
+      if (block == last) {
+        break;
+      }
+    }
+    return;
+  }
+  // Back to word boundaries once no long line is left.
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (block.length() - 1 > kLongLine) {
+      return;
+    }
+  }
+  SetBreakAnywhere(false);
 }
 
 void TForm1::LoadROM1Click() {

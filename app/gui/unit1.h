@@ -85,6 +85,9 @@ class TForm1 : public QMainWindow {
  private:
   // Replaces the text area's text in one go. Accepts CR LF, CR or LF as line ends.
   void SetListText(const std::string& utf8Text);
+  // Rows break anywhere while a very long line is in the text, at word boundaries otherwise.
+  void SetBreakAnywhere(bool anywhere);
+  void FitWrapToLines(int position, int charsRemoved, int charsAdded);
 
   // Selects the list's line `line` (from 0, as the lines are split) in the text area and scrolls
   // it into view; a line past the end selects nothing.

@@ -39,6 +39,7 @@ class GuiBench : public QObject {
   void loadPointersCoreOnly();
   void loadPointers();
   void listTextBackOut();
+  void loadPointersHugeLine();
 
  private:
   QTemporaryDir dir_;
@@ -108,6 +109,25 @@ void GuiBench::listTextBackOut() {
 }
 
 }  // namespace tolvarin::test
+
+void GuiBench::loadPointersHugeLine() {
+  // One 1 MB line without a blank between two pointer lines: Load pointers and the text area's
+  // first layout of it.
+  QByteArray huge;
+  for (int k = 0; huge.size() < (1 << 20); ++k) {
+    huge.append(static_cast<char>('A' + k % 26));
+  }
+  const QString list = dir_.filePath(QStringLiteral("huge.txt"));
+  QVERIFY(WriteBytes(list, "0376F7:C3A2B0|0800\r\n" + huge + "\r\n0376FC:C3A2B0|0800\r\n"));
+  QBENCHMARK_ONCE {
+    prompts_.openAnswers.push_back(list);
+    form_->Loadpointers1->trigger();
+    form_->Memo1->repaint();
+    QCoreApplication::processEvents();
+  }
+  QVERIFY(prompts_.errors.isEmpty());
+  QCOMPARE(form_->Memo1->document()->blockCount(), 4);
+}
 
 QTEST_MAIN(tolvarin::test::GuiBench)
 #include "gui_bench.moc"

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include "app/gui/unit1.h"
@@ -75,6 +76,7 @@ class Unit1Test : public QObject {
   void readPointersFailureKeepsText();
   void saveAndLoadRoundTrip();
   void everyListByteSurvivesTheTextArea();
+  void aHugeLineKeepsEveryByteAndBreaksAnywhere();
   void unsavableCharacterWritesNothing();
   void dialogsRememberTitleAndFileName();
   void decompressEndToEnd();
@@ -306,6 +308,39 @@ void Unit1Test::everyListByteSurvivesTheTextArea() {
   w.form.Savepointers1->trigger();
   QVERIFY(w.prompts.errors.isEmpty());
   QCOMPARE(FileBytes(out), bytes);
+}
+
+void Unit1Test::aHugeLineKeepsEveryByteAndBreaksAnywhere() {
+  // A 1 MB line with no blank in it between two pointer lines; Cyrillic bytes included.
+  QByteArray huge;
+  huge.reserve(1 << 20);
+  for (int k = 0; huge.size() < (1 << 20); ++k) {
+    huge.append(static_cast<char>(k % 5 == 0 ? 0xC0 + k % 32 : 'A' + k % 26));
+  }
+  const QByteArray bytes = "0376F7:808100|0008\r\n" + huge + "\r\n0376FC:808200|0010\r\n";
+  QTemporaryDir dir;
+  const QString in = dir.filePath(QStringLiteral("in.txt"));
+  const QString out = dir.filePath(QStringLiteral("out.txt"));
+  QVERIFY(WriteBytes(in, bytes));
+  Window w;
+  QCOMPARE(w.form.Memo1->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+  w.prompts.openAnswers.push_back(in);
+  w.form.Loadpointers1->trigger();
+  // Rows of the long line break anywhere (at word boundaries they cost minutes to find).
+  QCOMPARE(w.form.Memo1->wordWrapMode(), QTextOption::WrapAnywhere);
+  w.prompts.saveAnswers.push_back(out);
+  w.form.Savepointers1->trigger();
+  QVERIFY(w.prompts.errors.isEmpty());
+  QCOMPARE(FileBytes(out), bytes);
+
+  // Once the long line is gone, rows break at word boundaries again; pasting one back in breaks
+  // them anywhere.
+  w.form.Memo1->setPlainText(QStringLiteral("short\nlines"));
+  QCOMPARE(w.form.Memo1->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  w.form.Memo1->moveCursor(QTextCursor::End);
+  w.form.Memo1->insertPlainText(QString(5000, u'x'));
+  QCOMPARE(w.form.Memo1->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 void Unit1Test::unsavableCharacterWritesNothing() {
