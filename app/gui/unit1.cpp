@@ -205,8 +205,13 @@ void TForm1::SetListText(const std::string& utf8Text) {
   QString text = QString::fromStdString(utf8Text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
-  // The wrap is chosen before the text goes in, so the text is laid out once, the right way.
-  SetBreakAnywhere(HasLongLine(text));
+  // The wrap is chosen before the text goes in, so the text is laid out once, the right way; the
+  // old text goes first, so that it is not laid out again in the new way.
+  const bool anywhere = HasLongLine(text);
+  if (anywhere != (Memo1->wordWrapMode() == QTextOption::WrapAnywhere)) {
+    Memo1->clear();
+    SetBreakAnywhere(anywhere);
+  }
   Memo1->setPlainText(text);
 }
 
@@ -219,29 +224,21 @@ void TForm1::SetBreakAnywhere(bool anywhere) {
 }
 
 void TForm1::FitWrapToLines(int position, int /*charsRemoved*/, int charsAdded) {
-  const QTextDocument* document = Memo1->document();
-  if (Memo1->wordWrapMode() != QTextOption::WrapAnywhere) {
-    // Typed or pasted text: only the lines it touched can have grown long.
-    QTextBlock block = document->findBlock(position);
-    const QTextBlock last = document->findBlock(position + charsAdded);
-    for (; block.isValid(); block = block.next()) {
-      if (block.length() - 1 > kLongLine) {
-        SetBreakAnywhere(true);
-        return;
-      }
-      if (block == last) {
-        break;
-      }
-    }
-    return;
+  if (Memo1->wordWrapMode() == QTextOption::WrapAnywhere) {
+    return;  // stays so until a list without long lines is loaded or read
   }
-  // Back to word boundaries once no long line is left.
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+  // Typed or pasted text: only the lines it touched can have grown long.
+  const QTextDocument* document = Memo1->document();
+  const QTextBlock last = document->findBlock(position + charsAdded);
+  for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
     if (block.length() - 1 > kLongLine) {
+      SetBreakAnywhere(true);
       return;
     }
+    if (block == last) {
+      break;
+    }
   }
-  SetBreakAnywhere(false);
 }
 
 void TForm1::LoadROM1Click() {

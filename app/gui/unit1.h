@@ -85,7 +85,8 @@ class TForm1 : public QMainWindow {
  private:
   // Replaces the text area's text in one go. Accepts CR LF, CR or LF as line ends.
   void SetListText(const std::string& utf8Text);
-  // Rows break anywhere while a very long line is in the text, at word boundaries otherwise.
+  // Rows break anywhere once a very long line is in the text, and at word boundaries again when a
+  // list without one is loaded or read.
   void SetBreakAnywhere(bool anywhere);
   void FitWrapToLines(int position, int charsRemoved, int charsAdded);
 

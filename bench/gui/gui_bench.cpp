@@ -108,8 +108,6 @@ void GuiBench::listTextBackOut() {
   QCOMPARE(size, qsizetype(kLines) * 19);
 }
 
-}  // namespace tolvarin::test
-
 void GuiBench::loadPointersHugeLine() {
   // One 1 MB line without a blank between two pointer lines: Load pointers and the text area's
   // first layout of it.
@@ -128,6 +126,8 @@ void GuiBench::loadPointersHugeLine() {
   QVERIFY(prompts_.errors.isEmpty());
   QCOMPARE(form_->Memo1->document()->blockCount(), 4);
 }
+
+}  // namespace tolvarin::test
 
 QTEST_MAIN(tolvarin::test::GuiBench)
 #include "gui_bench.moc"

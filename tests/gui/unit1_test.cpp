@@ -334,9 +334,12 @@ void Unit1Test::aHugeLineKeepsEveryByteAndBreaksAnywhere() {
   QVERIFY(w.prompts.errors.isEmpty());
   QCOMPARE(FileBytes(out), bytes);
 
-  // Once the long line is gone, rows break at word boundaries again; pasting one back in breaks
-  // them anywhere.
-  w.form.Memo1->setPlainText(QStringLiteral("short\nlines"));
+  // A list without long lines breaks its rows at word boundaries again; pasting a long line in
+  // breaks them anywhere.
+  QVERIFY(WriteBytes(in, "short\r\nlines\r\n"));
+  w.prompts.openAnswers.push_back(in);
+  w.form.Loadpointers1->trigger();
+  QCOMPARE(w.form.ListText(), QStringLiteral("short\nlines\n"));
   QCOMPARE(w.form.Memo1->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   w.form.Memo1->moveCursor(QTextCursor::End);
   w.form.Memo1->insertPlainText(QString(5000, u'x'));
