@@ -94,7 +94,8 @@ std::string LoadPointerList(const std::string& path) {
   return ListTextFromFileBytes(ReadInputFile(path, texts::FileVoice::kNamedFile));
 }
 
-void SavePointerList(const std::string& path, std::string_view text) {
+void SavePointerList(const std::string& path, std::string_view text, const std::string& imagePath) {
+  RefuseOutputOverInput(path, imagePath);
   const std::vector<std::uint8_t> bytes = ListFileBytesFromText(text);
   WriteFileAtomic(path, bytes);
 }
@@ -165,7 +166,21 @@ std::string FoldCase(std::string_view name) {
 }  // namespace
 
 int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
-                 const std::string& folder) {
+                 const std::string& folder, const std::vector<std::string>& inputPaths) {
+  // Every pack file a line could write is compared with the inputs before the first is written:
+  // the image or the list named like a pack in the folder (or linked there) would be destroyed.
+  // A line that fails before its file is written is checked too; refusing it costs nothing.
+  if (!inputPaths.empty()) {
+    for (const std::string& text : lines) {
+      const std::string name = TryParsePointerLine(text).line.name;
+      if (PackNameProblem(name)) {
+        continue;
+      }
+      for (const std::string& input : inputPaths) {
+        RefuseOutputOverInput(PathIn(folder, name + ".smc"), input);
+      }
+    }
+  }
   EnsureFolder(folder);
   // Each name written so far, by its case-folded form, with its line.
   std::map<std::string, std::pair<std::string, std::string>> written;
@@ -224,22 +239,31 @@ ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
 
 int Extract(const RomImage& image, const ExtractOptions& options) {
   return ExtractPacks(image, options.listText ? ListLines(*options.listText) : TableLines(image),
-                      options.folder ? *options.folder : PacksFolderOf(image));
+                      options.folder ? *options.folder : PacksFolderOf(image), options.inputPaths);
 }
 
 ByteBuffer PackFile(const std::string& inputPath) {
   return EncodePack(ReadInputFileUnfilled(inputPath, texts::FileVoice::kShortWords));
 }
 
-void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed) {
+void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed,
+                    const std::string& inputPath) {
+  RefuseOutputOverInput(path, inputPath);
   WriteFileAtomic(path, packed);
 }
 
 UnpackResult UnpackPack(const UnpackOptions& options) {
   const std::int32_t offset = options.address ? SnesToFileOffset(*options.address) : options.offset;
+  RefuseOutputOverInput(options.outputPath, options.inputPath);
   const ByteBuffer input = ReadInputFileUnfilled(options.inputPath, texts::FileVoice::kShortWords);
   WriteFileAtomic(options.outputPath, DecodePack(input, offset, options.length));
   return {offset, options.length};
+}
+
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath) {
+  if (!inputPath.empty() && WriteWouldReach(outputPath, inputPath)) {
+    throw DataError(texts::OutputIsInput(FullPath(outputPath), FullPath(inputPath)));
+  }
 }
 
 std::int32_t MapAddress(SnesAddress address) {

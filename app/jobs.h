@@ -41,8 +41,10 @@ std::string PointerListText(const RomImage& image);
 std::string LoadPointerList(const std::string& path);
 
 // Save pointers: writes the text as a list file, replacing any file of that name atomically.
-// Text that has no Windows-1251 form fails before anything is written.
-void SavePointerList(const std::string& path, std::string_view text);
+// Text that has no Windows-1251 form fails before anything is written, and so does a path that is
+// the image's file `imagePath` (empty when no image is loaded); see RefuseOutputOverInput.
+void SavePointerList(const std::string& path, std::string_view text,
+                     const std::string& imagePath = {});
 
 // The lines of a list text, split at CR LF, lone CR and lone LF; a final line end adds no line.
 std::vector<std::string> ListLines(std::string_view text);
@@ -56,13 +58,16 @@ std::string PacksFolderOf(const RomImage& image);
 // maps its address, decodes its pack and writes <folder>/<name>.smc atomically. Stops at the first
 // line that fails, throwing its message; files written for earlier lines stay, and a failing line
 // writes nothing. Returns the number of lines handled (one file written for each; a later line
-// with the same name replaces the earlier one's file).
+// with the same name replaces the earlier one's file). Before anything is written, a line whose
+// pack file would be one of `inputPaths` (the image's file, the list's) is refused with
+// RefuseOutputOverInput's words.
 int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
-                 const std::string& folder);
+                 const std::string& folder, const std::vector<std::string>& inputPaths = {});
 
 struct ExtractOptions {
   std::optional<std::string> listText;  // the list to follow; nothing: the image's own table
   std::optional<std::string> folder;    // where the files go; nothing: PacksFolderOf(image)
+  std::vector<std::string> inputPaths;  // the files read: no pack file may be one of them
 };
 
 // Decompress and `tolvarin extract`: ExtractPacks with the lines and folder `options` choose.
@@ -91,8 +96,10 @@ ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
 // I/O words ("File not found"), one of 2 GiB or more before it is read.
 ByteBuffer PackFile(const std::string& inputPath);
 
-// Writes packed bytes to the chosen file, replacing any file of that name atomically.
-void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed);
+// Writes packed bytes to the chosen file, replacing any file of that name atomically; a path that
+// is the packed file's source `inputPath` is refused first (see RefuseOutputOverInput).
+void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed,
+                    const std::string& inputPath = {});
 
 // --- Unpack one pack -----------------------------------------------------------------------------
 
@@ -109,9 +116,18 @@ struct UnpackResult {
   std::int32_t length = 0;  // bytes written
 };
 
-// Decodes one pack of `length` bytes from the input file and writes it. The input file is read
-// whole with the short I/O words; a pack that does not lie inside it fails as Decompress's would.
+// Decodes one pack of `length` bytes from the input file and writes it. An output that is the
+// input is refused before anything is read. The input file is read whole with the short I/O
+// words; a pack that does not lie inside it fails as Decompress's would.
 UnpackResult UnpackPack(const UnpackOptions& options);
+
+// --- Outputs and inputs --------------------------------------------------------------------------
+
+// Refuses an output that is the same file as a job's input: the same device and inode, so another
+// spelling of the path or a hard link counts, and so does a device or /dev/fd path that leads to
+// it; a symbolic link, which writing replaces, does not. Throws DataError naming both full paths
+// (texts::OutputIsInput). Every job that writes calls it before writing anything.
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath);
 
 // --- Map an address ------------------------------------------------------------------------------
 

@@ -554,7 +554,7 @@ void RefuseOutputOverInput(const RepackOutputs& outputs) {
   for (const std::string* out : outs) {
     for (const std::string* in : ins) {
       if (SameFile(*out, *in)) {
-        throw DataError(texts::OutputIsInput(FullPath(*out)));
+        throw DataError(texts::OutputIsInput(FullPath(*out), FullPath(*in)));
       }
     }
   }

@@ -377,9 +377,11 @@ std::string NoRoomForPack(std::string_view label, std::int64_t need, std::int64_
          ". Освободите место (--free) или расширьте образ (--expand-to); ничего не записано.";
 }
 
-std::string OutputIsInput(std::string_view path) {
-  return "Файл " + std::string(path) +
-         " — один из исходных файлов; новый образ и заплатки пишутся только в другие файлы.";
+std::string OutputIsInput(std::string_view outputFullPath, std::string_view inputFullPath) {
+  std::string text = "Файл \"";
+  text.append(outputFullPath).append("\" — это входной файл \"").append(inputFullPath);
+  text += "\": запись в него уничтожила бы исходные данные. Выберите другое имя.";
+  return text;
 }
 
 std::string OutputsCoincide(std::string_view path) {

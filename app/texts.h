@@ -132,7 +132,9 @@ std::string FreeRangeOverlapsHeader(std::int64_t start, std::int64_t end);
 std::string FreeRangeOverlapsPack(std::int64_t start, std::int64_t end, std::string_view label,
                                   std::int64_t packStart, std::int64_t packEnd);
 std::string NoRoomForPack(std::string_view label, std::int64_t need, std::int64_t largest);
-std::string OutputIsInput(std::string_view path);
+// An output that is one of the job's inputs: "Файл "<output>" — это входной файл "<input>": запись
+// в него уничтожила бы исходные данные. Выберите другое имя."
+std::string OutputIsInput(std::string_view outputFullPath, std::string_view inputFullPath);
 std::string OutputsCoincide(std::string_view path);
 std::string NoPacksFolder(std::string_view path);
 std::string IpsCannotDescribe(std::int64_t size);

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   }
   try {
     const tolvarin::RomImage image = tolvarin::LoadRom(argv[1]);
-    const int count = tolvarin::Extract(image, {.listText = {}, .folder = argv[2]});
+    const int count =
+        tolvarin::Extract(image, {.listText = {}, .folder = argv[2], .inputPaths = {}});
     std::printf("%s\n", tolvarin::texts::Extracted(count).c_str());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());

@@ -28,8 +28,10 @@ Runner DefineExtract(CLI::App& command) {
   return [args] {
     const RomImage image = LoadRom(args->rom);
     ExtractOptions options;
+    options.inputPaths.push_back(args->rom);
     if (args->listGiven->count() > 0) {
       options.listText = LoadPointerList(args->list);
+      options.inputPaths.push_back(args->list);
     }
     if (args->dirGiven->count() > 0) {
       options.folder = args->dir;

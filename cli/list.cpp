@@ -19,7 +19,7 @@ Runner DefineList(CLI::App& command) {
   return [args] {
     const RomImage image = LoadRom(args->rom);
     if (args->output->count() > 0) {
-      SavePointerList(args->list, PointerListText(image));
+      SavePointerList(args->list, PointerListText(image), args->rom);
       return 0;
     }
     for (const std::string& line : TableLines(image)) {

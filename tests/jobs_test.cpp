@@ -204,7 +204,7 @@ TEST(LoadRom, ReadsTablesBehindACopierHeaderAtTheirUsualOffsets) {
   EXPECT_EQ(copied.CopierHeader(), Bytes(512, 0xCC));
   EXPECT_EQ(copied.RomBytes(), cartridge);
   EXPECT_EQ(PointerListText(copied), "0376F7:868000|0008\r\n");
-  EXPECT_EQ(Extract(copied, {.listText = {}, .folder = dir / "packs"}), 1);
+  EXPECT_EQ(Extract(copied, {.listText = {}, .folder = dir / "packs", .inputPaths = {}}), 1);
   EXPECT_EQ(testing::ReadBytes(dir / "packs/0376F7.smc"), Bytes(8, 0x5A));
 
   // Told otherwise, the header is taken as the cartridge's first bytes, and the table moves.

@@ -277,7 +277,8 @@ void TForm1::Savepointers1Click() {
     if (!SaveDialog1.Execute()) {
       return;
     }
-    SavePointerList(SaveDialog1.FileName.toStdString(), ListText().toStdString());
+    // The loaded image is never overwritten by a list.
+    SavePointerList(SaveDialog1.FileName.toStdString(), ListText().toStdString(), romPath_);
   });
 }
 
@@ -355,7 +356,7 @@ void TForm1::Decompress1Click() {
     // Lines are taken by their line breaks: a long hand-typed line is one line however the text
     // area wraps it on screen.
     const std::vector<std::string> lines = ListLines(ListText().toStdString());
-    const int count = ExtractPacks(rom_, lines, PacksFolderOf(rom_));
+    const int count = ExtractPacks(rom_, lines, PacksFolderOf(rom_), {romPath_});
     prompts_.ShowMessage(QString::fromStdString(texts::Extracted(count)));
   });
 }
@@ -366,13 +367,14 @@ void TForm1::Compress1Click() {
     if (!OpenDialog1.Execute()) {
       return;
     }
-    const auto packed = PackFile(OpenDialog1.FileName.toStdString());
+    const std::string input = OpenDialog1.FileName.toStdString();
+    const auto packed = PackFile(input);
     // A title of its own: the one Save pointers leaves behind would ask for a list file.
     SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения запакованных данных...");
     if (!SaveDialog1.Execute()) {
       return;
     }
-    SavePackedFile(SaveDialog1.FileName.toStdString(), packed);
+    SavePackedFile(SaveDialog1.FileName.toStdString(), packed, input);
   });
 }
 

@@ -2,6 +2,7 @@
 // writes checked.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -510,6 +511,56 @@ TEST_F(CliTest, AFullStdoutIsAFailure) {
   const ToolRun run = RunTool({"list", rom_}, full);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "Cannot write to standard output. " + SystemReason(ENOSPC) + "\n");
+}
+
+TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  const Bytes image = ReadBytes(rom_);
+  ASSERT_EQ(::link(rom_.c_str(), (dir_ / "hard.smc").c_str()), 0);
+  const std::string spelled = dir_ / "sub/../game.smc";
+  std::filesystem::create_directory(dir_ / "sub");
+  // Extraction: an image named like a pack in the folder it extracts into (another link to it
+  // there, too), and a list that a line's pack file would be. The good first line writes nothing.
+  const std::string tolvar = dir_ / "TOLVAR.smc";
+  ASSERT_EQ(::link(rom_.c_str(), tolvar.c_str()), 0);
+  std::filesystem::create_directory(dir_ / "out");
+  ASSERT_EQ(::link(rom_.c_str(), (dir_ / "out/LINKED.smc").c_str()), 0);
+  const std::string list = dir_ / "out/LISTED.smc";
+  const std::string first = "0376F7:868000|0010\r\n";
+  WriteBytes(dir_ / "self.txt", BytesOf(first + "TOLVAR:868000|0010\r\n"));
+  WriteBytes(dir_ / "linked.txt", BytesOf(first + "LINKED:868000|0010\r\n"));
+  WriteBytes(list, BytesOf(first + "LISTED:868000|0010\r\n"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;  // as the message names it
+    std::string input;
+  };
+  for (const Case& c :
+       {Case{{"list", rom_, "-o", rom_}, rom_, rom_},
+        Case{{"list", rom_, "-o", dir_ / "hard.smc"}, dir_ / "hard.smc", rom_},
+        Case{{"pack", rom_, spelled}, rom_, rom_},
+        Case{{"pack", rom_, dir_ / "hard.smc"}, dir_ / "hard.smc", rom_},
+        Case{{"unpack", rom_, rom_, "-n", "8"}, rom_, rom_},
+        Case{{"extract", tolvar, "-d", Utf8Of(dir_.path()), "-l", dir_ / "self.txt"},
+             tolvar,
+             tolvar},
+        Case{{"extract", rom_, "-d", dir_ / "out", "-l", dir_ / "linked.txt"},
+             dir_ / "out/LINKED.smc",
+             rom_},
+        Case{{"extract", rom_, "-d", dir_ / "out", "-l", list}, list, list}}) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Файл \"" + c.output + "\" — это входной файл \"" + c.input +
+                           "\": запись в него уничтожила бы исходные данные. Выберите другое "
+                           "имя.\n");
+    EXPECT_EQ(ReadBytes(rom_), image);
+    EXPECT_FALSE(fs::exists(dir_.path() / "0376F7.smc"));
+    EXPECT_FALSE(fs::exists(dir_.path() / "out/0376F7.smc"));
+  }
+  // A symbolic link to the input is replaced, not written through: the input stays.
+  ASSERT_EQ(::symlink("game.smc", (dir_ / "link.smc").c_str()), 0);
+  EXPECT_EQ(RunTool({"pack", rom_, dir_ / "link.smc"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(rom_), image);
 }
 
 }  // namespace

@@ -169,8 +169,7 @@ void RepackWindowTest::refusalShowsTheErrorAndWritesNothing() {
   w.prompts.saveAnswers.push_back(w.rom);
   w.form.Repack1->trigger();
   QCOMPARE(w.prompts.errors.size(), 1);
-  QVERIFY2(w.prompts.errors[0].contains(Str("один из исходных файлов")),
-           qPrintable(w.prompts.errors[0]));
+  QVERIFY2(w.prompts.errors[0].contains(Str("это входной файл")), qPrintable(w.prompts.errors[0]));
   // A pack that grows with no room anywhere: refused, nothing written.
   QVERIFY(WriteBytes(w.Pack(0), AsQt(PackData(0x900, 7, 9))));
   w.prompts.folderAnswers.push_back(w.packs);
