@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "app/read_file.h"
@@ -223,16 +225,29 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
   return count;
 }
 
+namespace {
+
+// DecodePack's and UnpackPack's words for a pack that could not be decoded.
+[[noreturn]] void ThrowUnpackFailure(DecodeStatus status, std::int32_t offset, std::int32_t length,
+                                     std::int64_t imageSize) {
+  if (status == DecodeStatus::kNegativeLength) {
+    throw RangeError(std::string(msg::kRangeCheck));
+  }
+  throw DataError(texts::UnpackFailure(status, offset, length, imageSize));
+}
+
+// How much of the file to pack is read, packed and written at a time: a whole number of groups.
+constexpr std::size_t kPackPieceBytes = std::size_t{1} << 20;
+static_assert(kPackPieceBytes % 8 == 0);
+
+}  // namespace
+
 ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                       std::int32_t length) {
   ByteBuffer out;
   const DecodeStatus status = TryDecodePack(image, offset, length, out);
-  if (status == DecodeStatus::kNegativeLength) {
-    throw RangeError(std::string(msg::kRangeCheck));
-  }
   if (status != DecodeStatus::kOk) {
-    throw DataError(
-        texts::UnpackFailure(status, offset, length, static_cast<std::int64_t>(image.size())));
+    ThrowUnpackFailure(status, offset, length, static_cast<std::int64_t>(image.size()));
   }
   return out;
 }
@@ -252,11 +267,61 @@ void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packe
   WriteFileAtomic(path, packed);
 }
 
+void PackFileTo(const std::string& inputPath, const std::string& outputPath) {
+  InputFile input(inputPath, texts::FileVoice::kShortWords);
+  std::uint64_t left = input.size();
+  ByteBuffer piece(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPackPieceBytes)));
+  ByteBuffer packed;
+  // Made once the first piece is read and packed, so that a file smaller than a piece fails to
+  // read before the output is tried, as when the whole file was read first.
+  std::optional<FileWriter> output;
+  do {
+    piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(left, kPackPieceBytes)));
+    input.Read(piece);
+    left -= piece.size();
+    EncodePackInto(piece, packed);
+    if (!output) {
+      RefuseOutputOverInput(outputPath, inputPath);
+      output.emplace(outputPath);
+    }
+    output->Write(packed);
+  } while (left > 0);
+  output->Commit();
+}
+
 UnpackResult UnpackPack(const UnpackOptions& options) {
   const std::int32_t offset = options.address ? SnesToFileOffset(*options.address) : options.offset;
   RefuseOutputOverInput(options.outputPath, options.inputPath);
-  const ByteBuffer input = ReadInputFileUnfilled(options.inputPath, texts::FileVoice::kShortWords);
-  WriteFileAtomic(options.outputPath, DecodePack(input, offset, options.length));
+  InputFile input(options.inputPath, texts::FileVoice::kShortWords);
+  // The file is read from its start: the bytes before the pack are read and dropped.
+  std::uint64_t before = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
+  // Made with the first piece of output, so that a request the decoder refuses, or a pack that
+  // fails within its first piece, is reported before the output is tried.
+  std::optional<FileWriter> output;
+  const DecodeStatus status = DecodePackPieces(
+      input.size(), offset, options.length,
+      [&](std::span<std::uint8_t> into) {
+        while (before > 0) {
+          const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(before, into.size()));
+          input.Read(into.first(count));
+          before -= count;
+        }
+        input.Read(into);
+        return into.size();
+      },
+      [&](std::span<const std::uint8_t> piece) {
+        if (!output) {
+          output.emplace(options.outputPath);
+        }
+        output->Write(piece);
+      });
+  if (status != DecodeStatus::kOk) {
+    ThrowUnpackFailure(status, offset, options.length, static_cast<std::int64_t>(input.size()));
+  }
+  if (!output) {
+    output.emplace(options.outputPath);
+  }
+  output->Commit();
   return {offset, options.length};
 }
 

@@ -101,6 +101,12 @@ ByteBuffer PackFile(const std::string& inputPath);
 void SavePackedFile(const std::string& path, std::span<const std::uint8_t> packed,
                     const std::string& inputPath = {});
 
+// PackFile and SavePackedFile in one, for `tolvarin pack`: the file is read, packed and written a
+// piece at a time, so memory stays small whatever its size, and the output takes the target's
+// place only once complete. Failures are worded as those two functions word them, and an output
+// that is the input is refused before anything is written (see RefuseOutputOverInput).
+void PackFileTo(const std::string& inputPath, const std::string& outputPath);
+
 // --- Unpack one pack -----------------------------------------------------------------------------
 
 struct UnpackOptions {
@@ -117,8 +123,9 @@ struct UnpackResult {
 };
 
 // Decodes one pack of `length` bytes from the input file and writes it. An output that is the
-// input is refused before anything is read. The input file is read whole with the short I/O
-// words; a pack that does not lie inside it fails as Decompress's would.
+// input is refused before anything is read. The input file is read with the short I/O words, a
+// piece at a time up to the pack's end; a pack that does not lie inside it fails as Decompress's
+// would, and a failure leaves the output as it was.
 UnpackResult UnpackPack(const UnpackOptions& options);
 
 // --- Outputs and inputs --------------------------------------------------------------------------

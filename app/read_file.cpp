@@ -34,4 +34,16 @@ ByteBuffer ReadInputFileUnfilled(const std::string& path, texts::FileVoice voice
   return bytes;
 }
 
+InputFile::InputFile(const std::string& path, texts::FileVoice voice) : voice_(voice) {
+  if (const std::optional<FileFailure> failure = reader_.Open(path)) {
+    ThrowReadFailure(*failure, voice_);
+  }
+}
+
+void InputFile::Read(std::span<std::uint8_t> bytes) {
+  if (const std::optional<FileFailure> failure = reader_.Read(bytes)) {
+    ThrowReadFailure(*failure, voice_);
+  }
+}
+
 }  // namespace tolvarin

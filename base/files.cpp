@@ -62,21 +62,27 @@ std::string FullPath(const std::string& path) {
   return Utf8Of(full);
 }
 
-namespace {
+struct FileReader::State {
+  std::string path;
+  platform::File file;
+  std::uint64_t size = 0;
+};
 
-// ReadWholeFile into a std::vector or a ByteBuffer.
-template <typename Bytes>
-std::optional<FileFailure> ReadWholeFileInto(const std::string& path, Bytes& bytes) {
-  bytes.clear();
+FileReader::FileReader() : state_(std::make_unique<State>()) {}
+
+FileReader::~FileReader() = default;
+
+std::optional<FileFailure> FileReader::Open(const std::string& path) {
+  state_->path = path;
+  state_->size = 0;
   auto failure = [&path](FileFailure::Step step, int errorNumber, std::int64_t size = 0) {
     return FileFailure{step, path, errorNumber, size};
   };
-  platform::File file;
-  if (int error = platform::OpenForRead(path, file); error != 0) {
+  if (int error = platform::OpenForRead(path, state_->file); error != 0) {
     return failure(FileFailure::Step::kOpen, error);
   }
   FileStatus info;
-  if (int error = platform::StatusOf(file, info); error != 0) {
+  if (int error = platform::StatusOf(state_->file, info); error != 0) {
     return failure(FileFailure::Step::kOpen, error);
   }
   if (info.type == FileType::kFolder) {
@@ -89,18 +95,43 @@ std::optional<FileFailure> ReadWholeFileInto(const std::string& path, Bytes& byt
   if (info.size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     return failure(FileFailure::Step::kTooLarge, 0, static_cast<std::int64_t>(info.size));
   }
-  Bytes read(static_cast<std::size_t>(info.size));
+  state_->size = info.size;
+  return std::nullopt;
+}
+
+std::uint64_t FileReader::size() const {
+  return state_->size;
+}
+
+std::optional<FileFailure> FileReader::Read(std::span<std::uint8_t> bytes) {
   std::size_t done = 0;
-  while (done < read.size()) {
+  while (done < bytes.size()) {
     std::size_t got = 0;
-    if (int error = platform::ReadSome(file, read.data() + done, read.size() - done, got);
+    if (int error = platform::ReadSome(state_->file, bytes.data() + done, bytes.size() - done, got);
         error != 0) {
-      return failure(FileFailure::Step::kRead, error);
+      return FileFailure{FileFailure::Step::kRead, state_->path, error, 0};
     }
     if (got == 0) {
-      return failure(FileFailure::Step::kShortRead, 0);
+      return FileFailure{FileFailure::Step::kShortRead, state_->path, 0, 0};
     }
     done += got;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// ReadWholeFile into a std::vector or a ByteBuffer.
+template <typename Bytes>
+std::optional<FileFailure> ReadWholeFileInto(const std::string& path, Bytes& bytes) {
+  bytes.clear();
+  FileReader reader;
+  if (std::optional<FileFailure> failure = reader.Open(path)) {
+    return failure;
+  }
+  Bytes read(static_cast<std::size_t>(reader.size()));
+  if (std::optional<FileFailure> failure = reader.Read(read)) {
+    return failure;
   }
   bytes = std::move(read);
   return std::nullopt;

@@ -38,6 +38,29 @@ std::optional<FileFailure> ReadWholeFile(const std::string& path, std::vector<st
 // file, clearing the buffer costs more than the work that then uses the bytes.
 std::optional<FileFailure> ReadWholeFileUnfilled(const std::string& path, ByteBuffer& bytes);
 
+// A regular file read from its start, piece by piece, for files too large to hold whole: Open
+// makes ReadWholeFile's checks and reports its failures, and reads then fail as its reads do.
+class FileReader {
+ public:
+  FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  // Opens the file and takes its size; a folder, a device, a FIFO, a socket or a file of 2 GiB
+  // or more is refused before anything is read.
+  std::optional<FileFailure> Open(const std::string& path);
+  // The file's size when it was opened.
+  std::uint64_t size() const;
+  // Fills all of `bytes` with the file's next bytes: kRead when the system fails, kShortRead when
+  // the file ends first.
+  std::optional<FileFailure> Read(std::span<std::uint8_t> bytes);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The path made absolute (not resolved through links), as messages show it.
 std::string FullPath(const std::string& path);
 

@@ -98,7 +98,7 @@ void Encode(benchmark::State& state, const CodecPath& path, Content content, std
   Bytes packed;
   std::size_t turn = 0;
   for (auto _ : state) {
-    packed = path.encode(inputs[turn]);
+    path.encode(inputs[turn], packed);
     benchmark::DoNotOptimize(packed.data());
     benchmark::ClobberMemory();
     turn = turn + 1 == inputs.size() ? 0 : turn + 1;

@@ -15,7 +15,7 @@ Runner DefinePack(CLI::App& command) {
   AddPath(command, "INPUT", args->input, "The file to pack");
   AddPath(command, "OUTPUT", args->output, "The packed file to write");
   return [args] {
-    SavePackedFile(args->output, PackFile(args->input), args->input);
+    PackFileTo(args->input, args->output);
     return 0;
   };
 }

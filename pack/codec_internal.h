@@ -18,11 +18,23 @@ namespace tolvarin::pack_internal {
 DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std::int32_t length);
 
 // Decodes groups one byte at a time from image[position], filling out[produced ..), checking
-// every read against the image's end. Every path ends with it, so a pack that runs past the end
-// is reported in exactly the same way whichever path decoded its first groups. Clears `out` on
-// failure.
-DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
+// every read against the image's end, and leaves `position` after the last group it read. Every
+// path ends with it, so a pack that runs past the end is reported in exactly the same way
+// whichever path decoded its first groups. Clears `out` on failure.
+DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t& position,
                                    std::size_t produced, ByteBuffer& out);
+
+// Decodes whole groups from image[position] into out[produced ..) while the group's 16 bytes
+// from its flag on lie inside the image and produced + 8 <= fullGroupsEnd (a multiple of 8), and
+// leaves both after the last group decoded: the fast part of a decoder, which may stop early at
+// either limit. Every group it takes is one the careful loop would read whole, so going on with
+// DecodeGroupsCarefully from where it stopped gives the same bytes and status. This is the plain
+// path's, a byte at a time; each fast path has its own.
+void DecodeWholeGroupsPlain(std::span<const std::uint8_t> image, std::size_t& position,
+                            std::uint8_t* out, std::size_t& produced, std::size_t fullGroupsEnd);
+
+// EncodePackPlain into `out`, replacing what it held.
+void EncodePackIntoPlain(std::span<const std::uint8_t> data, ByteBuffer& out);
 
 // Appends the encoding of one group of `count` (1 to 8) bytes, as the format's rules say.
 void AppendGroupPlain(const std::uint8_t* group, std::size_t count, ByteBuffer& out);

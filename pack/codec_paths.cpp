@@ -1,19 +1,23 @@
 // Which path runs: the table of paths and the public entry points that dispatch through it.
 #include "pack/codec_paths.h"
 
+#include "pack/codec_internal.h"
+
 namespace tolvarin {
 namespace pack_internal {
 
 // Defined by fast_loops.h in each fast_*.cpp, where the target can be built.
-DecodeStatus TryDecodePackScalar(std::span<const std::uint8_t> image, std::int32_t offset,
-                                 std::int32_t length, ByteBuffer& out);
-ByteBuffer EncodePackScalar(std::span<const std::uint8_t> data);
-DecodeStatus TryDecodePackSsse3(std::span<const std::uint8_t> image, std::int32_t offset,
-                                std::int32_t length, ByteBuffer& out);
-ByteBuffer EncodePackSsse3(std::span<const std::uint8_t> data);
-DecodeStatus TryDecodePackNeon(std::span<const std::uint8_t> image, std::int32_t offset,
-                               std::int32_t length, ByteBuffer& out);
-ByteBuffer EncodePackNeon(std::span<const std::uint8_t> data);
+#define TOLVARIN_DECLARE_PATH(Name)                                                          \
+  DecodeStatus TryDecodePack##Name(std::span<const std::uint8_t> image, std::int32_t offset, \
+                                   std::int32_t length, ByteBuffer& out);                    \
+  void DecodeWholeGroups##Name(std::span<const std::uint8_t> image, std::size_t& position,   \
+                               std::uint8_t* out, std::size_t& produced,                     \
+                               std::size_t fullGroupsEnd);                                   \
+  void EncodePackInto##Name(std::span<const std::uint8_t> data, ByteBuffer& out);
+TOLVARIN_DECLARE_PATH(Scalar)
+TOLVARIN_DECLARE_PATH(Ssse3)
+TOLVARIN_DECLARE_PATH(Neon)
+#undef TOLVARIN_DECLARE_PATH
 
 namespace {
 
@@ -31,13 +35,14 @@ bool Always() {
 }
 
 constexpr CodecPath kPaths[] = {
-    {"plain", &TryDecodePackPlain, &EncodePackPlain, &Always},
-    {"scalar", &TryDecodePackScalar, &EncodePackScalar, &Always},
+    {"plain", &TryDecodePackPlain, &DecodeWholeGroupsPlain, &EncodePackIntoPlain, &Always},
+    {"scalar", &TryDecodePackScalar, &DecodeWholeGroupsScalar, &EncodePackIntoScalar, &Always},
 #if defined(__x86_64__)
-    {"ssse3", &TryDecodePackSsse3, &EncodePackSsse3, &HasSsse3},
+    {"ssse3", &TryDecodePackSsse3, &DecodeWholeGroupsSsse3, &EncodePackIntoSsse3, &HasSsse3},
 #endif
 #if defined(__aarch64__)
-    {"neon", &TryDecodePackNeon, &EncodePackNeon, &Always},  // every ARM64 CPU has NEON
+    // Every ARM64 CPU has NEON.
+    {"neon", &TryDecodePackNeon, &DecodeWholeGroupsNeon, &EncodePackIntoNeon, &Always},
 #endif
 };
 
@@ -77,7 +82,19 @@ DecodeStatus TryDecodePack(std::span<const std::uint8_t> image, std::int32_t off
 }
 
 ByteBuffer EncodePack(std::span<const std::uint8_t> data) {
-  return pack_internal::BestCodecPath().encode(data);
+  ByteBuffer out;
+  pack_internal::BestCodecPath().encode(data, out);
+  return out;
+}
+
+void EncodePackInto(std::span<const std::uint8_t> data, ByteBuffer& out) {
+  pack_internal::BestCodecPath().encode(data, out);
+}
+
+DecodeStatus DecodePackPieces(std::uint64_t imageSize, std::int32_t offset, std::int32_t length,
+                              const PackPieceReader& read, const PackPieceWriter& write) {
+  return pack_internal::DecodePackPiecesWith(pack_internal::BestCodecPath(), kPackWindow,
+                                             kPackPiece, imageSize, offset, length, read, write);
 }
 
 }  // namespace tolvarin

@@ -16,7 +16,10 @@ struct CodecPath {
   std::string_view name;
   DecodeStatus (*decode)(std::span<const std::uint8_t> image, std::int32_t offset,
                          std::int32_t length, ByteBuffer& out);
-  ByteBuffer (*encode)(std::span<const std::uint8_t> data);
+  // The decoder's fast part, for decoding piece by piece (see DecodeWholeGroupsPlain).
+  void (*decodeWholeGroups)(std::span<const std::uint8_t> image, std::size_t& position,
+                            std::uint8_t* out, std::size_t& produced, std::size_t fullGroupsEnd);
+  void (*encode)(std::span<const std::uint8_t> data, ByteBuffer& out);  // as EncodePackInto
   bool (*runsHere)();  // whether this CPU has the instructions the path uses
 };
 
@@ -30,5 +33,13 @@ std::vector<CodecPath> AvailableCodecPaths();
 
 // The path TryDecodePack and EncodePack use: the last one this CPU runs.
 const CodecPath& BestCodecPath();
+
+// DecodePackPieces on the given path, with the window of image bytes and the output pieces of the
+// given sizes (windowSize at least 16; pieceSize a multiple of 8), so that tests can make both
+// small.
+DecodeStatus DecodePackPiecesWith(const CodecPath& path, std::size_t windowSize,
+                                  std::size_t pieceSize, std::uint64_t imageSize,
+                                  std::int32_t offset, std::int32_t length,
+                                  const PackPieceReader& read, const PackPieceWriter& write);
 
 }  // namespace tolvarin::pack_internal

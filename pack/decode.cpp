@@ -26,7 +26,7 @@ DecodeStatus CheckDecodeRequest(std::size_t imageSize, std::int32_t offset, std:
   return DecodeStatus::kOk;
 }
 
-DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t position,
+DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::size_t& position,
                                    std::size_t produced, ByteBuffer& out) {
   const std::size_t end = image.size();
   std::size_t p = position;
@@ -51,7 +51,24 @@ DecodeStatus DecodeGroupsCarefully(std::span<const std::uint8_t> image, std::siz
       }
     }
   }
+  position = p;
   return DecodeStatus::kOk;
+}
+
+void DecodeWholeGroupsPlain(std::span<const std::uint8_t> image, std::size_t& position,
+                            std::uint8_t* out, std::size_t& produced, std::size_t fullGroupsEnd) {
+  std::size_t p = position;
+  std::size_t i = produced;
+  while (i < fullGroupsEnd && image.size() >= 16 && p <= image.size() - 16) {
+    const std::uint8_t flags = image[p];
+    const std::uint8_t fill = image[p + 1];
+    p += 2;
+    for (int k = 0; k < 8; ++k) {
+      out[i++] = ((flags >> (7 - k)) & 1) != 0 ? image[p++] : fill;
+    }
+  }
+  position = p;
+  produced = i;
 }
 
 }  // namespace pack_internal
@@ -64,7 +81,8 @@ DecodeStatus TryDecodePackPlain(std::span<const std::uint8_t> image, std::int32_
     return status;
   }
   out.resize(static_cast<std::size_t>(length));
-  return pack_internal::DecodeGroupsCarefully(image, static_cast<std::size_t>(offset), 0, out);
+  std::size_t position = static_cast<std::size_t>(offset);
+  return pack_internal::DecodeGroupsCarefully(image, position, 0, out);
 }
 
 }  // namespace tolvarin

@@ -51,15 +51,20 @@ void AppendGroupPlain(const std::uint8_t* group, std::size_t count, ByteBuffer& 
   }
 }
 
+void EncodePackIntoPlain(std::span<const std::uint8_t> data, ByteBuffer& out) {
+  out.clear();
+  out.reserve(data.size() + data.size() / 4 + 2);
+  for (std::size_t start = 0; start < data.size(); start += 8) {
+    const std::size_t count = std::min<std::size_t>(8, data.size() - start);
+    AppendGroupPlain(data.data() + start, count, out);
+  }
+}
+
 }  // namespace pack_internal
 
 ByteBuffer EncodePackPlain(std::span<const std::uint8_t> data) {
   ByteBuffer out;
-  out.reserve(data.size() + data.size() / 4 + 2);
-  for (std::size_t start = 0; start < data.size(); start += 8) {
-    const std::size_t count = std::min<std::size_t>(8, data.size() - start);
-    pack_internal::AppendGroupPlain(data.data() + start, count, out);
-  }
+  pack_internal::EncodePackIntoPlain(data, out);
   return out;
 }
 

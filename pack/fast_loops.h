@@ -5,7 +5,8 @@
 //
 //   TOLVARIN_TARGET          attributes every function of the target carries (may be empty)
 //   TOLVARIN_FAST_DECODER    the decoder's name, with TryDecodePack's parameters and result
-//   TOLVARIN_FAST_ENCODER    the encoder's name, with EncodePack's parameters and result
+//   TOLVARIN_FAST_GROUPS     the whole-group loop's name, with DecodeWholeGroupsPlain's parameters
+//   TOLVARIN_FAST_ENCODER    the encoder's name, with EncodePackInto's parameters
 //
 //   void GatherGroup(std::uint8_t* dst, const std::uint8_t* group, const std::uint8_t* index)
 //       dst[k] = group[index[k]] for k < 8; 16 bytes at `group` may be read, 8 at `dst` written.
@@ -17,29 +18,23 @@
 //       Codes the kEncodeStep / 8 whole groups at src into dst and returns the bytes they take.
 //       It may write up to 8 bytes from a group's first literal on, past the group's own end.
 
-#if !defined(TOLVARIN_TARGET) || !defined(TOLVARIN_FAST_DECODER) || !defined(TOLVARIN_FAST_ENCODER)
-#error "define TOLVARIN_TARGET, TOLVARIN_FAST_DECODER and TOLVARIN_FAST_ENCODER first"
+#if !defined(TOLVARIN_TARGET) || !defined(TOLVARIN_FAST_DECODER) || \
+    !defined(TOLVARIN_FAST_GROUPS) || !defined(TOLVARIN_FAST_ENCODER)
+#error "define TOLVARIN_TARGET and the TOLVARIN_FAST_ names first"
 #endif
 
-TOLVARIN_TARGET DecodeStatus TOLVARIN_FAST_DECODER(std::span<const std::uint8_t> image,
-                                                   std::int32_t offset, std::int32_t length,
-                                                   ByteBuffer& out) {
-  const DecodeStatus status = CheckDecodeRequest(image.size(), offset, length);
-  if (status != DecodeStatus::kOk || length == 0) {
-    out.clear();
-    return status;
-  }
-  out.resize(static_cast<std::size_t>(length));
+TOLVARIN_TARGET void TOLVARIN_FAST_GROUPS(std::span<const std::uint8_t> image,
+                                          std::size_t& position, std::uint8_t* out,
+                                          std::size_t& produced, std::size_t fullGroupsEnd) {
   const std::uint8_t* const base = image.data();
-  std::uint8_t* const dst = out.data();
-  const std::size_t fullGroupsEnd = out.size() & ~std::size_t{7};
-  std::size_t p = static_cast<std::size_t>(offset);
-  std::size_t i = 0;
+  std::uint8_t* const dst = out;
+  std::size_t p = position;
+  std::size_t i = produced;
   // In bounds: p + 16 <= image.size() before each group at p is gathered from the 16 bytes at p,
   // and a group (at most 10 bytes) lies inside those 16, as does the 8-byte word at p + 2;
-  // i + 8 <= out.size() keeps the 8 bytes written at dst + i inside `out`. Each group handled here
-  // is one the plain decoder reads whole, so stopping at either limit and going on carefully gives
-  // the same bytes and status.
+  // i + 8 <= fullGroupsEnd keeps the 8 bytes written at dst + i inside the output. Each group
+  // handled here is one the plain decoder reads whole, so stopping at either limit and going on
+  // carefully gives the same bytes and status.
   //
   // Speed is bound by the chain from one flag byte to the next. Loading the next flag at its
   // address would put a whole load after each count of literals; instead the 8 bytes after the
@@ -65,14 +60,30 @@ TOLVARIN_TARGET DecodeStatus TOLVARIN_FAST_DECODER(std::span<const std::uint8_t>
       }
     }
   }
+  position = p;
+  produced = i;
+}
+
+TOLVARIN_TARGET DecodeStatus TOLVARIN_FAST_DECODER(std::span<const std::uint8_t> image,
+                                                   std::int32_t offset, std::int32_t length,
+                                                   ByteBuffer& out) {
+  const DecodeStatus status = CheckDecodeRequest(image.size(), offset, length);
+  if (status != DecodeStatus::kOk || length == 0) {
+    out.clear();
+    return status;
+  }
+  out.resize(static_cast<std::size_t>(length));
+  std::size_t p = static_cast<std::size_t>(offset);
+  std::size_t i = 0;
+  TOLVARIN_FAST_GROUPS(image, p, out.data(), i, out.size() & ~std::size_t{7});
   return DecodeGroupsCarefully(image, p, i, out);
 }
 
-TOLVARIN_TARGET ByteBuffer TOLVARIN_FAST_ENCODER(std::span<const std::uint8_t> data) {
+TOLVARIN_TARGET void TOLVARIN_FAST_ENCODER(std::span<const std::uint8_t> data, ByteBuffer& out) {
   // Sized for the worst case (9 bytes a group) and cut back at the end. A step's 8-byte literal
   // store starts at most 9 * (groups before it) + 2 and so ends at most one byte past 9 bytes a
-  // group: that byte is kept too.
-  ByteBuffer out(MaxPackedSize(data.size()) + 1);
+  // group: that byte is kept too. A buffer reused from call to call keeps its storage.
+  out.resize(MaxPackedSize(data.size()) + 1);
   std::uint8_t* dst = out.data();
   const std::uint8_t* const src = data.data();
   std::size_t start = 0;
@@ -86,9 +97,9 @@ TOLVARIN_TARGET ByteBuffer TOLVARIN_FAST_ENCODER(std::span<const std::uint8_t> d
     const std::size_t left = data.size() - start;
     AppendGroupPlain(src + start, left < 8 ? left : 8, out);
   }
-  return out;
 }
 
 #undef TOLVARIN_FAST_DECODER
+#undef TOLVARIN_FAST_GROUPS
 #undef TOLVARIN_FAST_ENCODER
 #undef TOLVARIN_TARGET

@@ -57,7 +57,8 @@ constexpr std::size_t kEncodeStep = 8;
 
 #define TOLVARIN_TARGET
 #define TOLVARIN_FAST_DECODER TryDecodePackNeon
-#define TOLVARIN_FAST_ENCODER EncodePackNeon
+#define TOLVARIN_FAST_GROUPS DecodeWholeGroupsNeon
+#define TOLVARIN_FAST_ENCODER EncodePackIntoNeon
 #include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal

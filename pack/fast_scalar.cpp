@@ -81,7 +81,8 @@ inline std::size_t EncodeStep(std::uint8_t* dst, const std::uint8_t* group) {
 
 #define TOLVARIN_TARGET
 #define TOLVARIN_FAST_DECODER TryDecodePackScalar
-#define TOLVARIN_FAST_ENCODER EncodePackScalar
+#define TOLVARIN_FAST_GROUPS DecodeWholeGroupsScalar
+#define TOLVARIN_FAST_ENCODER EncodePackIntoScalar
 #include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal

@@ -97,7 +97,8 @@ constexpr std::size_t kEncodeStep = 16;
 
 #define TOLVARIN_TARGET TOLVARIN_SSSE3
 #define TOLVARIN_FAST_DECODER TryDecodePackSsse3
-#define TOLVARIN_FAST_ENCODER EncodePackSsse3
+#define TOLVARIN_FAST_GROUPS DecodeWholeGroupsSsse3
+#define TOLVARIN_FAST_ENCODER EncodePackIntoSsse3
 #include "pack/fast_loops.h"
 
 }  // namespace tolvarin::pack_internal

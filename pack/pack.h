@@ -9,7 +9,9 @@
 // Example: 22 00 05 07 decodes to 00 00 05 00 00 00 07 00.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +69,33 @@ PackExtentResult PackExtent(std::span<const std::uint8_t> image, std::int32_t of
 // the fill byte and are not counted, so AA AA BB gives 20 AA BB; nothing past the input's end is
 // read. Decoding the result with data.size() as the length gives `data` back.
 ByteBuffer EncodePack(std::span<const std::uint8_t> data);
+
+// EncodePack into `out` (not `data`'s storage), replacing what it held and keeping its storage, so
+// a buffer reused from call to call is not allocated and touched afresh each time. Each group is
+// coded on its own, so data packed in pieces whose sizes are multiples of 8 (the last excepted)
+// gives, piece after piece, exactly the whole data's pack.
+void EncodePackInto(std::span<const std::uint8_t> data, ByteBuffer& out);
+
+// Decoding an image that is read piece by piece instead of held whole. The reader fills the start
+// of the span it is given with the image's next bytes, the first call starting at the pack's
+// offset, and returns how many it put there; it is asked only for bytes the image has, and a
+// return of 0 ends the image there. The writer takes the output in order.
+using PackPieceReader = std::function<std::size_t(std::span<std::uint8_t>)>;
+using PackPieceWriter = std::function<void(std::span<const std::uint8_t>)>;
+
+// The sizes DecodePackPieces works in: the image bytes it holds at once and the largest piece
+// of output it hands to the writer.
+inline constexpr std::size_t kPackWindow = std::size_t{1} << 20;
+inline constexpr std::size_t kPackPiece = std::size_t{1} << 20;
+
+// TryDecodePack for an image of `imageSize` bytes that is read through `read` rather than held:
+// the same status, and on kOk the same bytes handed to `write` in pieces of at most kPackPiece,
+// while holding about kPackWindow + kPackPiece bytes whatever the length. The request's checks
+// come first: a failing request reads and writes nothing, and length 0 reads nothing. A pack that
+// runs past the image's end is found only when the decoder reaches it, so by then the output that
+// came before it has been written: the caller discards it.
+DecodeStatus DecodePackPieces(std::uint64_t imageSize, std::int32_t offset, std::int32_t length,
+                              const PackPieceReader& read, const PackPieceWriter& write);
 
 // The value of a text of binary digits, first character most significant; any character other
 // than '1' counts as 0.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "app/jobs.h"
@@ -239,6 +241,55 @@ TEST(PackFile, PacksAndSavesWhole) {
   } catch (const FileError& e) {
     EXPECT_STREQ(e.what(), "File not found");
   }
+}
+
+TEST(PackFile, PacksAndUnpacksFilesOfManyPiecesAsWholes) {
+  // Over two pieces, with a short last group: pack and unpack read, code and write a piece at a
+  // time, and must give exactly what coding the whole file gives.
+  testing::TempDir dir;
+  Bytes data(2 * (std::size_t{1} << 20) + 8 * 1000 + 5);
+  std::uint32_t seed = 1;
+  for (std::uint8_t& b : data) {
+    seed = seed * 1103515245 + 12345;
+    b = (seed >> 16) % 4 == 0 ? static_cast<std::uint8_t>(seed >> 24) : 0;
+  }
+  testing::WriteBytes(dir / "in.bin", data);
+  PackFileTo(dir / "in.bin", dir / "out.pak");
+  const ByteBuffer packed = EncodePack(data);
+  EXPECT_TRUE(testing::ReadBytes(dir / "out.pak") == packed);
+
+  // The pack between other bytes, found by its offset.
+  Bytes image = {0xA1, 0xA2, 0xA3};
+  image.insert(image.end(), packed.begin(), packed.end());
+  image.insert(image.end(), {0xB1, 0xB2});
+  testing::WriteBytes(dir / "image.bin", image);
+  UnpackOptions options;
+  options.inputPath = dir / "image.bin";
+  options.outputPath = dir / "back.bin";
+  options.length = static_cast<std::int32_t>(data.size());
+  options.offset = 3;
+  EXPECT_EQ(UnpackPack(options).length, options.length);
+  EXPECT_EQ(testing::ReadBytes(dir / "back.bin"), data);
+
+  // Cut off two thirds of the way: the pieces before the cut were decoded and written before the
+  // end was found, yet the output stays as it was and no temporary file is left.
+  image.resize(3 + packed.size() * 2 / 3);
+  testing::WriteBytes(dir / "cut.bin", image);
+  options.inputPath = dir / "cut.bin";
+  try {
+    UnpackPack(options);
+    ADD_FAILURE();
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.what(), texts::UnpackFailure(DecodeStatus::kRunsPastEnd, 3, options.length,
+                                             static_cast<std::int64_t>(image.size())));
+  }
+  EXPECT_EQ(testing::ReadBytes(dir / "back.bin"), data);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(Utf8Of(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Lines{"back.bin", "cut.bin", "image.bin", "in.bin", "out.pak"}));
 }
 
 }  // namespace

@@ -24,7 +24,13 @@ using Bytes = ByteBuffer;
 struct PathUnderTest {
   std::string name;
   DecodeStatus (*decode)(std::span<const std::uint8_t>, std::int32_t, std::int32_t, Bytes&);
-  Bytes (*encode)(std::span<const std::uint8_t>);
+  void (*encodeInto)(std::span<const std::uint8_t>, Bytes&);
+
+  Bytes encode(std::span<const std::uint8_t> data) const {
+    Bytes out;
+    encodeInto(data, out);
+    return out;
+  }
 };
 
 // Names the path in failure messages instead of dumping the struct's bytes.
@@ -33,7 +39,7 @@ void PrintTo(const PathUnderTest& path, std::ostream* out) {
 }
 
 std::vector<PathUnderTest> PathsUnderTest() {
-  std::vector<PathUnderTest> paths = {{"public", &TryDecodePack, &EncodePack}};
+  std::vector<PathUnderTest> paths = {{"public", &TryDecodePack, &EncodePackInto}};
   for (const pack_internal::CodecPath& path : pack_internal::AvailableCodecPaths()) {
     if (path.name != "plain") {
       paths.push_back({std::string(path.name), path.decode, path.encode});
@@ -209,12 +215,16 @@ TEST_P(PackFastPath, EncodesLikePlain) {
   for (std::size_t size : {4096u, 65536u + 1, 65536u + 7}) {
     sizes.push_back(size);
   }
+  // One buffer reused for every size: what a longer pack left in it must not show.
+  Bytes reused;
   for (Content content :
        {Content::kRandom, Content::kSparse, Content::kConstant, Content::kFewValues}) {
     for (std::size_t size : sizes) {
       const Bytes data = MakeData(content, size, random);
       const Bytes packed = path.encode(data);
       ASSERT_EQ(packed, EncodePackPlain(data)) << Label(path, "encode", size);
+      path.encodeInto(data, reused);
+      ASSERT_EQ(reused, packed) << Label(path, "encode into a used buffer", size);
       Bytes decoded;
       ASSERT_EQ(TryDecodePackPlain(packed, 0, static_cast<std::int32_t>(size), decoded),
                 DecodeStatus::kOk);
@@ -252,6 +262,115 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, PackFastPath, ::testing::ValuesIn(PathsUnderT
                          [](const ::testing::TestParamInfo<PathUnderTest>& info) {
                            return info.param.name;
                          });
+
+// --- Decoding piece by piece
+// ----------------------------------------------------------------------
+
+// DecodePackPiecesWith on `path` over `image`, read in pieces of random size (1 to what is asked),
+// against TryDecodePackPlain on the whole image: the same status and, on success, the same bytes,
+// in output pieces no larger than asked. The reader fails the test if asked for bytes the image
+// does not have, and the request's own failures must neither read nor write.
+void ExpectSamePieceDecode(const pack_internal::CodecPath& path, std::size_t windowSize,
+                           std::size_t pieceSize, const Bytes& image, std::int32_t offset,
+                           std::int32_t length, std::mt19937& random, const std::string& label) {
+  Bytes expected;
+  const DecodeStatus expectedStatus = TryDecodePackPlain(image, offset, length, expected);
+  std::size_t next = static_cast<std::size_t>(offset);
+  bool readPastEnd = false;
+  bool pieceTooLarge = false;
+  int calls = 0;
+  Bytes written;
+  const DecodeStatus status = pack_internal::DecodePackPiecesWith(
+      path, windowSize, pieceSize, image.size(), offset, length,
+      [&](std::span<std::uint8_t> into) -> std::size_t {
+        ++calls;
+        if (into.empty() || next + into.size() > image.size()) {
+          readPastEnd = true;
+          return 0;
+        }
+        const std::size_t count = 1 + random() % into.size();
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(next), count, into.begin());
+        next += count;
+        return count;
+      },
+      [&](std::span<const std::uint8_t> piece) {
+        ++calls;
+        pieceTooLarge = pieceTooLarge || piece.size() > pieceSize;
+        written.insert(written.end(), piece.begin(), piece.end());
+      });
+  const std::string where = label + " " + std::string(path.name) + " window " +
+                            std::to_string(windowSize) + " piece " + std::to_string(pieceSize) +
+                            " offset " + std::to_string(offset) + " length " +
+                            std::to_string(length);
+  ASSERT_EQ(status, expectedStatus) << where;
+  ASSERT_FALSE(readPastEnd) << where;
+  ASSERT_FALSE(pieceTooLarge) << where;
+  if (status == DecodeStatus::kOk) {
+    ASSERT_EQ(written, expected) << where;
+  } else if (status != DecodeStatus::kRunsPastEnd) {
+    ASSERT_EQ(calls, 0) << where;
+  }
+}
+
+TEST(PackPieces, DecodeLikeTheWholeImageOnEveryPath) {
+  std::mt19937 random(8);
+  const std::pair<std::size_t, std::size_t> sizes[] = {
+      {16, 8}, {17, 16}, {40, 24}, {333, 1024}, {kPackWindow, kPackPiece}};
+  for (const pack_internal::CodecPath& path : pack_internal::AvailableCodecPaths()) {
+    for (const auto& [windowSize, pieceSize] : sizes) {
+      for (Content content : {Content::kRandom, Content::kSparse, Content::kConstant}) {
+        for (std::size_t size : {1u, 7u, 8u, 9u, 100u, 1000u, 5003u}) {
+          // The pack between unrelated bytes, as in an image, then cut at several points inside.
+          const Bytes data = MakeData(content, size, random);
+          Bytes image = MakeData(Content::kRandom, 5, random);
+          const Bytes packed = EncodePackPlain(data);
+          image.insert(image.end(), packed.begin(), packed.end());
+          const Bytes tail = MakeData(Content::kRandom, 11, random);
+          image.insert(image.end(), tail.begin(), tail.end());
+          const auto length = static_cast<std::int32_t>(size);
+          for (std::int32_t asked : {length, length - 1, 0, -1, length + 8 * 40}) {
+            ExpectSamePieceDecode(path, windowSize, pieceSize, image, 5, asked, random, "between");
+          }
+          for (std::int32_t offset : {-1, 0, static_cast<std::int32_t>(image.size())}) {
+            ExpectSamePieceDecode(path, windowSize, pieceSize, image, offset, length, random,
+                                  "offset");
+          }
+          for (std::size_t cut : {std::size_t{6}, image.size() / 2, image.size() - 12,
+                                  image.size() - 11 - packed.size() / 7}) {
+            const Bytes shorter(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
+            ExpectSamePieceDecode(path, windowSize, pieceSize, shorter, 5, length, random, "cut");
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PackPieces, PublicDecoderSpansPiecesOfItsOwnSize) {
+  // More than two output pieces and windows of sparse data, so both slide several times.
+  std::mt19937 random(9);
+  const std::size_t size = 2 * kPackPiece + 8 * 1000 + 5;
+  const Bytes data = MakeData(Content::kSparse, size, random);
+  const Bytes image = EncodePack(data);
+  std::size_t next = 0;
+  std::size_t pieces = 0;
+  Bytes written;
+  ASSERT_EQ(DecodePackPieces(
+                image.size(), 0, static_cast<std::int32_t>(size),
+                [&](std::span<std::uint8_t> into) {
+                  std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(next), into.size(),
+                              into.begin());
+                  next += into.size();
+                  return into.size();
+                },
+                [&](std::span<const std::uint8_t> piece) {
+                  ++pieces;
+                  written.insert(written.end(), piece.begin(), piece.end());
+                }),
+            DecodeStatus::kOk);
+  EXPECT_EQ(pieces, 3u);
+  EXPECT_TRUE(written == data);
+}
 
 TEST(PackFastPath, TheBestPathIsAvailableAndFast) {
   // The public functions must never fall back to the plain loop on a CPU that has a fast path.
