@@ -441,7 +441,9 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
       {{"extract", missing}, 1, "File not found"},
       {{"extract", rom_, "-l", dir_ / "missing.txt"},
        1,
-       "Cannot open file \"" + (dir_ / "missing.txt") + "\". No such file or directory"},
+       // The reason is the system's: "No such file or directory" on Linux, FormatMessageW's
+       // words on Windows, so the core opening the same file says what the tool must.
+       CoreMessage([&] { LoadPointerList(dir_ / "missing.txt"); })},
       {{"extract", rom_, "-d", noFolderPacks}, 1, CoreMessage([&] {
          ExtractPacks(image, {}, noFolderPacks);
        })},

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "app/jobs.h"
+#include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
@@ -70,7 +72,9 @@ TEST(WindowsFiles, BytesTravelUnchangedWhateverTextModeWouldDo) {
   const std::string path = dir / "bytes.bin";
   WriteFileAtomic(path, kTextModeBytes);
   EXPECT_EQ(ReadBytes(dir.path() / "bytes.bin"), kTextModeBytes);
-  EXPECT_EQ(ReadWholeFile(path, OpenFailureStyle::kIoError), kTextModeBytes);
+  Bytes read;
+  EXPECT_FALSE(ReadWholeFile(path, read).has_value());
+  EXPECT_EQ(read, kTextModeBytes);
   // A list with CR LF and a Ctrl+Z in a line: every line comes through.
   WriteBytes(dir.path() / "list.txt", BytesOf("A\r\nB\x1A"
                                               "C\r\nD\r\n"));
@@ -114,11 +118,11 @@ TEST(WindowsPaths, DriveRootsKeepTheirSeparatorAndBackslashesSeparate) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(RomFolderOf(c.path), c.folder);
   }
-  RomImage image;
-  image.RomFolder = "C:\\";
-  EXPECT_EQ(PacksFolderOf(image), "C:\\packs");
-  image.RomFolder = "C:\\games";
-  EXPECT_EQ(PacksFolderOf(image), "C:\\games\\packs");
+  for (const Case& c : {Case{"C:\\", "C:\\packs"}, Case{"C:\\games", "C:\\games\\packs"}}) {
+    const std::optional<RomImage> image = RomImage::FromFileBytes({}, c.path, HeaderMode::kNo);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(PacksFolderOf(*image), c.folder);
+  }
   EXPECT_EQ(FullPath("C:\\games\\"), "C:\\games");
   EXPECT_EQ(FullPath("C:\\"), "C:\\");
 }
@@ -135,7 +139,7 @@ TEST(WindowsFiles, AFileOf3GiBIsRefusedByItsSizeBeforeAnythingIsRead) {
   if (!grown) {
     GTEST_SKIP() << "this folder cannot hold a 3 GiB file";
   }
-  const std::string message = MessageOf([&] { LoadRomImage(Utf8Of(path)); });
+  const std::string message = MessageOf([&] { LoadRom(Utf8Of(path)); });
   EXPECT_NE(message.find("3221225472"), std::string::npos) << message;
   EXPECT_NE(message.find("2 ГиБ"), std::string::npos) << message;
 }
@@ -181,7 +185,7 @@ const Bytes kCp1251List = {0xCF, 0xC0, 0xCA, 0xC5, 0xD2, '1', ':', '8', '0',  '9
 TEST(WindowsNames, CaseOnlyCollisionsAreRefusedWhereTheFolderIgnoresCase) {
   ScratchFolder dir;
   WriteBytes(dir.path() / "game.smc", ImageWithTwoPacks());
-  const RomImage image = LoadRomImage(dir / "game.smc");
+  const RomImage image = LoadRom(dir / "game.smc");
   struct Case {
     const char* first;
     const char* second;
@@ -204,6 +208,12 @@ TEST(WindowsNames, CaseOnlyCollisionsAreRefusedWhereTheFolderIgnoresCase) {
   }
   // The same name twice is one file replaced, as ever.
   EXPECT_EQ(ExtractPacks(image, {"abcdef:809000|0010", "abcdef:80A000|0010"}, dir / "packs"), 2);
+}
+
+// The program's own packing of `data`, as the bytes a file holds.
+Bytes Packed(const Bytes& data) {
+  const ByteBuffer packed = EncodePack(data);
+  return Bytes(packed.begin(), packed.end());
 }
 
 // --- The tool end to end
@@ -231,7 +241,7 @@ TEST_F(WindowsTool, ListsExtractsAndPacksUnderACyrillicFolder) {
 
   run = RunTool({"extract", rom_, "-l", list_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "Вынуто 2 пакет(ов)!\n");
+  EXPECT_EQ(run.out, texts::Extracted(2) + "\n");
   const fs::path packs = games_ / L"packs";
   EXPECT_EQ(WideNames(packs), (std::vector<std::wstring>{L"Ёжик01.smc", L"ПАКЕТ1.smc"}));
   EXPECT_EQ(ReadBytes(packs / L"ПАКЕТ1.smc"), kTextModeBytes);
@@ -243,7 +253,7 @@ TEST_F(WindowsTool, ListsExtractsAndPacksUnderACyrillicFolder) {
   const std::string unpacked = folder_ + "\\Ёжик01.out";
   run = RunTool({"pack", Utf8Of(packs / L"ПАКЕТ1.smc"), packed});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadBytes(PathOf(packed)), EncodePack(kTextModeBytes));
+  EXPECT_EQ(ReadBytes(PathOf(packed)), Packed(kTextModeBytes));
   run = RunTool({"unpack", packed, unpacked, "-n", "16"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(PathOf(unpacked)), kTextModeBytes);
@@ -255,7 +265,7 @@ TEST_F(WindowsTool, ListsExtractsAndPacksUnderACyrillicFolder) {
   run = RunTool({"pack", list_, packed});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(PathOf(packed)),
-            EncodePack(BytesOf("0376F7:809000|0010\r\n0376FC:80A000|0010\r\n")));
+            Packed(BytesOf("0376F7:809000|0010\r\n0376FC:80A000|0010\r\n")));
 }
 
 TEST_F(WindowsTool, MessagesNameCyrillicPathsAndDevicesActAsDevices) {
