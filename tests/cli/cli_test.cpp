@@ -2,7 +2,6 @@
 // writes checked.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -517,16 +516,17 @@ TEST_F(CliTest, AFullStdoutIsAFailure) {
 
 TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   const Bytes image = ReadBytes(rom_);
-  ASSERT_EQ(::link(rom_.c_str(), (dir_ / "hard.smc").c_str()), 0);
+  fs::create_hard_link(PathOf(rom_), dir_.path() / "hard.smc");
   const std::string spelled = dir_ / "sub/../game.smc";
   std::filesystem::create_directory(dir_ / "sub");
   // Extraction: an image named like a pack in the folder it extracts into (another link to it
   // there, too), and a list that a line's pack file would be. The good first line writes nothing.
   const std::string tolvar = dir_ / "TOLVAR.smc";
-  ASSERT_EQ(::link(rom_.c_str(), tolvar.c_str()), 0);
+  fs::create_hard_link(PathOf(rom_), PathOf(tolvar));
   std::filesystem::create_directory(dir_ / "out");
-  ASSERT_EQ(::link(rom_.c_str(), (dir_ / "out/LINKED.smc").c_str()), 0);
-  const std::string list = dir_ / "out/LISTED.smc";
+  fs::create_hard_link(PathOf(rom_), dir_.path() / "out" / "LINKED.smc");
+  const std::string linked = Utf8Of(dir_.path() / "out" / "LINKED.smc");
+  const std::string list = Utf8Of(dir_.path() / "out" / "LISTED.smc");
   const std::string first = "0376F7:868000|0010\r\n";
   WriteBytes(dir_ / "self.txt", BytesOf(first + "TOLVAR:868000|0010\r\n"));
   WriteBytes(dir_ / "linked.txt", BytesOf(first + "LINKED:868000|0010\r\n"));
@@ -545,9 +545,7 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
         Case{{"extract", tolvar, "-d", Utf8Of(dir_.path()), "-l", dir_ / "self.txt"},
              tolvar,
              tolvar},
-        Case{{"extract", rom_, "-d", dir_ / "out", "-l", dir_ / "linked.txt"},
-             dir_ / "out/LINKED.smc",
-             rom_},
+        Case{{"extract", rom_, "-d", dir_ / "out", "-l", dir_ / "linked.txt"}, linked, rom_},
         Case{{"extract", rom_, "-d", dir_ / "out", "-l", list}, list, list}}) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
     const ToolRun run = RunTool(c.args);
@@ -559,8 +557,14 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(fs::exists(dir_.path() / "0376F7.smc"));
     EXPECT_FALSE(fs::exists(dir_.path() / "out/0376F7.smc"));
   }
-  // A symbolic link to the input is replaced, not written through: the input stays.
-  ASSERT_EQ(::symlink("game.smc", (dir_ / "link.smc").c_str()), 0);
+}
+
+TEST_F(CliTest, ASymbolicLinkToTheInputIsReplacedNotWrittenThrough) {
+  const Bytes image = ReadBytes(rom_);
+  const std::string noLink = testing::MakeSymbolicLink("game.smc", dir_ / "link.smc");
+  if (!noLink.empty()) {
+    GTEST_SKIP() << noLink;
+  }
   EXPECT_EQ(RunTool({"pack", rom_, dir_ / "link.smc"}).exitCode, 0);
   EXPECT_EQ(ReadBytes(rom_), image);
 }

@@ -38,6 +38,10 @@ std::string FullDevice();
 // its file system), for the test to skip with.
 std::string MakeFifo(const std::string& path);
 
+// Makes `path` a symbolic link holding `target`. Returns an empty string, or why there is none
+// (an unprivileged Windows process may not make one), for the test to skip with.
+std::string MakeSymbolicLink(const std::string& target, const std::string& path);
+
 // A size-limited file system mounted on a fresh folder for one test and unmounted when it ends: a
 // disk that fills up, or a medium that becomes read-only. Only root may mount one on Linux (and
 // permission bits cannot stand in: root ignores them); Windows has none. Without it, mounted() is

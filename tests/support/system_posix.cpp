@@ -67,6 +67,12 @@ std::string MakeFifo(const std::string& path) {
                                            : "cannot make a FIFO: " + std::string(strerror(errno));
 }
 
+std::string MakeSymbolicLink(const std::string& target, const std::string& path) {
+  return ::symlink(target.c_str(), path.c_str()) == 0
+             ? std::string()
+             : "cannot make a symbolic link: " + std::string(strerror(errno));
+}
+
 ScratchMount::ScratchMount(std::size_t sizeBytes) {
   if (::geteuid() != 0) {
     skipReason_ =

@@ -92,6 +92,16 @@ std::string MakeFifo(const std::string&) {
   return "Windows has no FIFOs in its file system (its named pipes live apart from folders)";
 }
 
+std::string MakeSymbolicLink(const std::string& target, const std::string& path) {
+  if (::CreateSymbolicLinkW(Wide(path).c_str(), Wide(target).c_str(),
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    return {};
+  }
+  return "cannot make a symbolic link (Windows allows it only to administrators and in developer "
+         "mode; error " +
+         std::to_string(::GetLastError()) + ")";
+}
+
 ScratchMount::ScratchMount(std::size_t) {
   skipReason_ =
       "Windows has no size-limited or read-only scratch file system a test can mount "
