@@ -7,6 +7,7 @@
 # with its reason.
 #   scripts/test_windows.sh [JOBS]
 set -euo pipefail
+trap 'echo "scripts/test_windows.sh: line $LINENO failed" >&2' ERR
 cd "$(dirname "$0")/.."
 jobs="${1:-$(nproc)}"
 build=build/windows
@@ -47,8 +48,9 @@ run_tests() {
   local started=$SECONDS
   echo "-- Windows code page $what"
   env "$@" "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 # the prefix, made once
-  "$wineserver" -w
-  env "$@" "$wineserver" -p </dev/null >/dev/null 2>&1
+  "$wineserver" -w || true
+  # A server that has not quite stopped yet refuses a second one; the tests then only run slower.
+  env "$@" "$wineserver" -p </dev/null >/dev/null 2>&1 || true
   env "$@" "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
   env "$@" ctest --preset windows -j"$jobs" -V >"$log" 2>&1 || status=$?
   stop_wine
