@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/jobs.h"
+#include "app/line_faults.h"
 #include "app/texts.h"
 #include "base/error.h"
 #include "pack/pack.h"
@@ -157,30 +158,34 @@ class Checker {
     line.bank = parse.line.bank;
     line.address = parse.line.high * 0x100 + parse.line.low;
     line.offset = SnesToFileOffset(parse.line.bank, parse.line.high, parse.line.low);
-    if (parse.line.length < 0) {
-      // Eight digits with the top bit set: extraction stops on it with the range error.
-      Add(index, CheckCode::kLine, CheckLevel::kError, std::string(msg::kRangeCheck));
-      return;
-    }
-    line.length = parse.line.length;
+    const std::int32_t offset = *line.offset;
 
+    // The faults in extraction's order (app/line_faults.h): the name, then the pack.
     if (std::optional<std::string> problem = PackNameProblem(line.name)) {
       Add(index, CheckCode::kName, CheckLevel::kError, std::move(*problem));
     } else {
       nameAccepted_[static_cast<std::size_t>(index)] = true;
     }
-
-    const std::int32_t offset = *line.offset;
-    // A line pointing outside the image is refused even when its length asks for nothing.
-    if (!InsideImage(line)) {
-      Add(index, CheckCode::kOutside, CheckLevel::kError,
-          texts::CheckOutside(offset, image_.RomSize()));
-      return;
+    PackExtentResult extent;
+    const DecodeStatus status = LinePackStatus(image_.RomSize(), offset, parse.line.length, [&] {
+      extent = PackExtent(bytes_, offset, parse.line.length);
+      return extent.status;
+    });
+    if (status != DecodeStatus::kOk) {
+      // A negative length (the range error) is a fault of the line's text; the others are the
+      // pack's place.
+      const CheckCode code = status == DecodeStatus::kNegativeLength       ? CheckCode::kLine
+                             : status == DecodeStatus::kOffsetOutsideImage ? CheckCode::kOutside
+                                                                           : CheckCode::kPastEnd;
+      Add(index, code, CheckLevel::kError,
+          texts::DecodeFailure(status, offset, parse.line.length, image_.RomSize(),
+                               texts::PackSource::kImage));
+      if (status == DecodeStatus::kNegativeLength) {
+        return;
+      }
     }
-    const auto extent = PackExtent(bytes_, offset, *line.length);
-    if (extent.status != DecodeStatus::kOk) {
-      Add(index, CheckCode::kPastEnd, CheckLevel::kError,
-          texts::CheckPastEnd(offset, *line.length, image_.RomSize()));
+    line.length = parse.line.length;
+    if (status != DecodeStatus::kOk) {
       return;
     }
     line.walked = true;
@@ -422,18 +427,16 @@ CheckReport CheckPointerList(const RomImage& image, const std::vector<std::strin
 
 CheckReport CheckPointerTable(const RomImage& image) {
   // Without an end record there is no table to list; the check says so with `no-end`.
-  const std::vector<std::string> lines =
-      FindPointerTableEnd(image) ? ReadPointerTable(image) : std::vector<std::string>{};
-  return CheckPointerList(image, lines);
+  return CheckPointerList(image, ReadPointerTable(image).lines);
 }
 
 std::string CheckedLineLabel(const CheckReport& report, int line) {
   const CheckedLine& checked = report.lines[static_cast<std::size_t>(line)];
   if (!checked.parsed) {
-    return checked.name + " (строка " + std::to_string(line + 1) + ")";
+    return texts::UnparsedLineLabel(checked.name, line + 1);
   }
-  return checked.name + " (" + Hex(checked.bank & 0xFF, 2) + ":" +
-         Hex(checked.address & 0xFFFF, 4) + ")";
+  return texts::LineLabel(checked.name, static_cast<std::uint8_t>(checked.bank),
+                          static_cast<std::uint16_t>(checked.address));
 }
 
 std::string CheckFindingText(const CheckReport& report, const CheckFinding& finding) {
@@ -471,7 +474,8 @@ std::string CheckReportTsv(const CheckReport& report) {
     text += Visible(line.name);
     text += '\t';
     if (line.parsed) {
-      text += Hex(line.bank & 0xFF, 2) + ":" + Hex(line.address & 0xFFFF, 4);
+      text += texts::Address(
+          {static_cast<std::uint8_t>(line.bank), static_cast<std::uint16_t>(line.address)});
     }
     text += '\t';
     if (line.offset) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/line_faults.h"
 #include "app/read_file.h"
 #include "app/texts.h"
 #include "base/console.h"
@@ -21,36 +22,16 @@
 namespace tolvarin {
 namespace {
 
-std::string Hex(std::int64_t value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", width, static_cast<unsigned long long>(value));
-  return text;
-}
-
-// "0376F7 (C3:A2B0)": the line's name and the SNES address it points at.
-std::string LineLabel(const PointerLine& line) {
-  return line.name + " (" + Hex(line.bank & 0xFF, 2) + ":" +
-         Hex(((line.high & 0xFF) << 8) | (line.low & 0xFF), 4) + ")";
-}
-
-[[noreturn]] void ThrowDecodeFailure(DecodeStatus status, const PointerLine& line,
-                                     std::int32_t offset, const RomImage& image) {
-  const std::string where = "Строка " + LineLabel(line) + ": ";
-  const std::string sizes =
-      " (смещение 0x" + Hex(offset < 0 ? 0 : offset, 6) + (offset < 0 ? " со знаком минус" : "") +
-      ", длина 0x" + Hex(line.length, 4) + ", размер образа 0x" + Hex(image.RomSize(), 6) + ").";
-  switch (status) {
-    case DecodeStatus::kNegativeLength:
-      throw RangeError(std::string(msg::kRangeCheck));
-    case DecodeStatus::kOffsetOutsideImage:
-      throw DataError(where + "адрес указывает за пределы образа" + sizes);
-    case DecodeStatus::kLengthTooLong:
-      throw DataError(where + "такой длины пакет не поместится в остаток образа" + sizes);
-    case DecodeStatus::kRunsPastEnd:
-    case DecodeStatus::kOk:
-      break;
+// Throws a pack's decode failure in the one table's words: the range error for a negative length,
+// else DataError, framed by the line's label when there is a line.
+[[noreturn]] void ThrowDecodeFailure(DecodeStatus status, const std::string* label,
+                                     std::int64_t offset, std::int64_t length, std::int64_t size,
+                                     texts::PackSource source) {
+  const std::string words = texts::DecodeFailure(status, offset, length, size, source);
+  if (status == DecodeStatus::kNegativeLength) {
+    throw RangeError(words);
   }
-  throw DataError(where + "пакет выходит за конец образа" + sizes);
+  throw DataError(label != nullptr ? texts::LineFault(*label, words) : texts::Sentence(words));
 }
 
 bool IsDeviceName(std::string_view name) {
@@ -81,7 +62,16 @@ RomImage LoadRom(const std::string& path, HeaderMode header) {
 }
 
 std::vector<std::string> TableLines(const RomImage& image) {
-  return ReadPointerTable(image);
+  PointerTableRead table = ReadPointerTable(image);
+  switch (table.status) {
+    case TableStatus::kOk:
+      break;
+    case TableStatus::kImageTooShort:
+      throw DataError(texts::TableTooShort(image.RomSize(), kPointerTableOffset));
+    case TableStatus::kNoEndRecord:
+      throw DataError(texts::TableHasNoEnd(table.recordsRead));
+  }
+  return std::move(table.lines);
 }
 
 std::vector<std::string> ListLines(std::string_view text) {
@@ -89,7 +79,7 @@ std::vector<std::string> ListLines(std::string_view text) {
 }
 
 std::string PointerListText(const RomImage& image) {
-  return JoinListLines(ReadPointerTable(image));
+  return JoinListLines(TableLines(image));
 }
 
 std::string LoadPointerList(const std::string& path) {
@@ -98,8 +88,12 @@ std::string LoadPointerList(const std::string& path) {
 
 void SavePointerList(const std::string& path, std::string_view text, const std::string& imagePath) {
   RefuseOutputOverInput(path, imagePath);
-  const std::vector<std::uint8_t> bytes = ListFileBytesFromText(text);
-  WriteFileAtomic(path, bytes);
+  const ListFileEncoding file = ListFileBytesFromText(text);
+  if (const std::optional<UnencodableCharacter>& refused = file.refused) {
+    throw DataError(
+        texts::ListCharacterNotSaved(refused->character, refused->codePoint, refused->line));
+  }
+  WriteFileAtomic(path, file.bytes);
 }
 
 std::string PacksFolderOf(const RomImage& image) {
@@ -121,15 +115,12 @@ std::optional<std::string> PackNameProblem(std::string_view name) {
   if (!bad) {
     return std::nullopt;
   }
-  return "имя «" + std::string(name) +
-         "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
-         "и управляющие символы, состоять из одних точек или быть именем устройства "
-         "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).";
+  return texts::BadPackName(name);
 }
 
-void CheckPackName(std::string_view name, std::string_view line) {
+void CheckPackName(std::string_view name, SnesAddress address) {
   if (std::optional<std::string> problem = PackNameProblem(name)) {
-    throw DataError("Строка «" + std::string(line) + "»: " + *problem);
+    throw DataError(texts::LineFault(texts::LineLabel(name, address), *problem));
   }
 }
 
@@ -184,38 +175,34 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     }
   }
   EnsureFolder(folder);
-  // Each name written so far, by its case-folded form, with its line.
+  // Each name written so far, by its case-folded form, with its line's label.
   std::map<std::string, std::pair<std::string, std::string>> written;
   const std::span<const std::uint8_t> bytes(image.RomBytes());
   ByteBuffer unpacked;
   int count = 0;
   for (const std::string& text : lines) {
+    // The faults in the order app/line_faults.h gives: the parse, the name, then the pack.
     const PointerLine line = ParsePointerLine(text);
-    CheckPackName(line.name, text);
+    const std::string label = texts::LineLabel(line.name, line.Address());
+    CheckPackName(line.name, line.Address());
     const std::int32_t offset = SnesToFileOffset(line.bank, line.high, line.low);
-    // A line pointing outside the image is refused even when its length asks for nothing.
-    DecodeStatus status = offset < 0 || offset >= image.RomSize()
-                              ? DecodeStatus::kOffsetOutsideImage
-                              : TryDecodePack(bytes, offset, line.length, unpacked);
-    if (line.length < 0) {
-      status = DecodeStatus::kNegativeLength;
-    }
+    const DecodeStatus status = LinePackStatus(image.RomSize(), offset, line.length, [&] {
+      return TryDecodePack(bytes, offset, line.length, unpacked);
+    });
     if (status != DecodeStatus::kOk) {
-      ThrowDecodeFailure(status, line, offset, image);
+      ThrowDecodeFailure(status, &label, offset, line.length, image.RomSize(),
+                         texts::PackSource::kImage);
     }
     // Names that differ only in case are two files where the folder tells case apart, and one
     // file where it does not (Windows, macOS): there the later pack would silently replace the
     // earlier one while the count said both were written. The folder decides, not the system:
     // the earlier file is looked for under the new spelling.
     const std::string path = PathIn(folder, line.name + ".smc");
-    auto [earlier, added] = written.try_emplace(FoldCase(line.name), line.name, text);
+    auto [earlier, added] = written.try_emplace(FoldCase(line.name), line.name, label);
     if (!added && earlier->second.first != line.name &&
         IsSameFile(PathIn(folder, earlier->second.first + ".smc"), path)) {
-      throw DataError("Строка «" + text + "»: файл пакета «" + line.name +
-                      ".smc» совпал бы с файлом «" + earlier->second.first + ".smc» строки «" +
-                      earlier->second.second +
-                      "»: в этой папке имена, различающиеся только регистром букв, означают один "
-                      "файл. Переименуйте один из пакетов в списке.");
+      throw DataError(texts::LineFault(
+          label, texts::NamesShareAFile(line.name, earlier->second.first, earlier->second.second)));
     }
     // Written only now that the whole pack is decoded: a failing line leaves no file of its own.
     // Each file is small and many are written, so they are not flushed to disk one by one.
@@ -228,14 +215,6 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
 namespace {
 
 // DecodePack's and UnpackPack's words for a pack that could not be decoded.
-[[noreturn]] void ThrowUnpackFailure(DecodeStatus status, std::int32_t offset, std::int32_t length,
-                                     std::int64_t imageSize) {
-  if (status == DecodeStatus::kNegativeLength) {
-    throw RangeError(std::string(msg::kRangeCheck));
-  }
-  throw DataError(texts::UnpackFailure(status, offset, length, imageSize));
-}
-
 // How much of the file to pack is read, packed and written at a time: a whole number of groups.
 constexpr std::size_t kPackPieceBytes = std::size_t{1} << 20;
 static_assert(kPackPieceBytes % 8 == 0);
@@ -247,7 +226,8 @@ ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
   ByteBuffer out;
   const DecodeStatus status = TryDecodePack(image, offset, length, out);
   if (status != DecodeStatus::kOk) {
-    ThrowUnpackFailure(status, offset, length, static_cast<std::int64_t>(image.size()));
+    ThrowDecodeFailure(status, nullptr, offset, length, static_cast<std::int64_t>(image.size()),
+                       texts::PackSource::kFile);
   }
   return out;
 }
@@ -316,7 +296,8 @@ UnpackResult UnpackPack(const UnpackOptions& options) {
         output->Write(piece);
       });
   if (status != DecodeStatus::kOk) {
-    ThrowUnpackFailure(status, offset, options.length, static_cast<std::int64_t>(input.size()));
+    ThrowDecodeFailure(status, nullptr, offset, options.length,
+                       static_cast<std::int64_t>(input.size()), texts::PackSource::kFile);
   }
   if (!output) {
     output.emplace(options.outputPath);
@@ -334,8 +315,7 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
 std::int32_t MapAddress(SnesAddress address) {
   const std::int32_t offset = SnesToFileOffset(address);
   if (offset < 0) {
-    throw DataError("Адрес " + texts::Address(address) + " указывает до начала образа (смещение " +
-                    texts::MapOffset(offset) + ").");
+    throw DataError(texts::AddressBeforeImage(address, offset));
   }
   return offset;
 }

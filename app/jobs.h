@@ -77,16 +77,16 @@ int Extract(const RomImage& image, const ExtractOptions& options);
 // Refuses a pack name that would leave the output folder or name anything but a plain file in it:
 // names holding / \ : < > " | ? * or a control character, names made only of dots, and the
 // device names CON PRN AUX NUL COM1-COM9 LPT1-LPT9 (any case, with or without trailing blanks or
-// dots). Throws DataError naming the line.
-void CheckPackName(std::string_view name, std::string_view line);
+// dots). Throws DataError naming the line by its name and `address`: «Строка NAME (BB:AAAA): …».
+void CheckPackName(std::string_view name, SnesAddress address);
 
 // The same rule without throwing: why the name is refused ("имя «…» не годится …"), or nothing
 // when extraction accepts it.
 std::optional<std::string> PackNameProblem(std::string_view name);
 
 // Decodes the pack at image[offset] (see TryDecodePack) and returns its bytes, or throws:
-// RangeError ("Range check error") for a negative length, DataError with the figures for a pack
-// that does not lie inside the image.
+// RangeError ("Range check error") for a negative length, DataError in texts::DecodeFailure's words
+// for a pack that does not lie inside the data, which are taken for a file's (`unpack`).
 ByteBuffer DecodePack(std::span<const std::uint8_t> image, std::int32_t offset,
                       std::int32_t length);
 

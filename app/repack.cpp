@@ -110,9 +110,7 @@ struct Pack {
 };
 
 std::string LabelOf(const PointerLine& line) {
-  return texts::LineLabel(
-      line.name, static_cast<std::uint8_t>(line.bank),
-      static_cast<std::uint16_t>(((line.high & 0xFF) << 8) | (line.low & 0xFF)));
+  return texts::LineLabel(line.name, line.Address());
 }
 
 void PutLittleEndian16(Bytes& image, std::int64_t at, std::uint16_t value) {
@@ -126,7 +124,7 @@ std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t a
 }
 
 std::vector<std::string> TableLines(std::span<const std::uint8_t> image) {
-  return ReadPointerTable(
+  return tolvarin::TableLines(
       *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo));
 }
 
@@ -263,7 +261,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
   // end record included), which nothing may be written over.
   const RomImage tableImage =
       *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
-  const std::size_t recordCount = ReadPointerTable(tableImage).size();
+  const std::size_t recordCount = tolvarin::TableLines(tableImage).size();
   const FileRange table{
       kPointerTableOffset,
       kPointerTableOffset + kPointerRecordSize * static_cast<std::int64_t>(recordCount + 1)};
@@ -277,7 +275,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
     Line line;
     line.text = text;
     line.parsed = ParsePointerLine(text);
-    CheckPackName(line.parsed.name, text);
+    CheckPackName(line.parsed.name, line.parsed.Address());
     line.label = LabelOf(line.parsed);
     const PointerLine& p = line.parsed;
     // The name is the record's offset; the record there must be a table record holding exactly
@@ -311,7 +309,9 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
         status = TryDecodePack(image, offset, p.length, unpacked);
       }
       if (status != DecodeStatus::kOk) {
-        throw DataError(texts::PackDecodeFailure(status, line.label, offset, p.length, imageSize));
+        throw DataError(texts::LineFault(
+            line.label,
+            texts::DecodeFailure(status, offset, p.length, imageSize, texts::PackSource::kImage)));
       }
     }
     line.groupEnd = std::min(extent.groupEnd, imageSize);

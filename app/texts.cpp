@@ -47,22 +47,125 @@ std::string Bytes(std::int64_t start, std::int64_t end) {
 
 }  // namespace
 
-std::string FileOffsetText(std::int64_t offset) {
-  return offset < 0 ? "-0x" + Hex(-offset, 6) : "0x" + Hex(offset, 6);
+std::string FileOffsetText(std::int64_t offset, int minDigits) {
+  // Negated as unsigned, so that the most negative value has a magnitude too.
+  const std::uint64_t magnitude =
+      offset < 0 ? 0 - static_cast<std::uint64_t>(offset) : static_cast<std::uint64_t>(offset);
+  char text[24];
+  std::snprintf(text, sizeof text, "%s0x%0*llX", offset < 0 ? "-" : "", minDigits,
+                static_cast<unsigned long long>(magnitude));
+  return text;
 }
 
-std::string CheckOutside(std::int64_t offset, std::int64_t imageSize) {
-  if (offset < 0) {
-    return "адрес указывает до начала образа (смещение " + FileOffsetText(offset) + ")";
+// --- Lines and packs -----------------------------------------------------------------------------
+
+std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t address) {
+  return LineLabel(name, SnesAddress{bank, address});
+}
+
+std::string LineLabel(std::string_view name, SnesAddress address) {
+  return std::string(name) + " (" + Address(address) + ")";
+}
+
+std::string UnparsedLineLabel(std::string_view name, std::int64_t lineNumber) {
+  return std::string(name) + " (строка " + std::to_string(lineNumber) + ")";
+}
+
+namespace {
+
+std::string WithFullStop(std::string text) {
+  if (!text.ends_with('.')) {
+    text += '.';
   }
-  return "адрес указывает за конец образа (смещение " + FileOffsetText(offset) +
-         ", размер образа " + FileOffsetText(imageSize) + ")";
+  return text;
 }
 
-std::string CheckPastEnd(std::int64_t offset, std::int64_t length, std::int64_t imageSize) {
-  return "группы пакета выходят за конец образа (начало " + FileOffsetText(offset) + ", длина 0x" +
-         Hex(length, 4) + ", размер образа " + FileOffsetText(imageSize) + ")";
+}  // namespace
+
+std::string LineFault(std::string_view label, std::string_view words) {
+  return WithFullStop("Строка " + std::string(label) + ": " + std::string(words));
 }
+
+std::string Sentence(std::string_view words) {
+  std::string text(words);
+  // The messages open with a Latin or a Russian letter: a-z, а-я (U+0430-U+044F) and ё.
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 32);
+  } else if (text.size() >= 2 && (static_cast<unsigned char>(text[0]) & 0xE0) == 0xC0) {
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    const auto b1 = static_cast<unsigned char>(text[1]);
+    const unsigned point = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+    const unsigned upper = point >= 0x430 && point <= 0x44F ? point - 0x20
+                           : point == 0x451                 ? 0x401
+                                                            : point;
+    text[0] = static_cast<char>(0xC0 | (upper >> 6));
+    text[1] = static_cast<char>(0x80 | (upper & 0x3F));
+  }
+  return WithFullStop(std::move(text));
+}
+
+std::string DecodeFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
+                          std::int64_t size, PackSource source) {
+  const std::string of = source == PackSource::kImage ? "образа" : "файла";
+  const std::string figures = " (смещение " + FileOffsetText(offset) + ", длина 0x" +
+                              Hex(length, 4) + ", размер " + of + " " + FileOffsetText(size) + ")";
+  switch (status) {
+    case DecodeStatus::kOk:
+      break;
+    case DecodeStatus::kNegativeLength:
+      return std::string(msg::kRangeCheck);
+    case DecodeStatus::kOffsetOutsideImage:
+      return (offset < 0 ? "пакет начинается до начала " : "пакет начинается за концом ") + of +
+             figures;
+    case DecodeStatus::kLengthTooLong:
+      return "пакет такой длины не поместится в остаток " + of + figures;
+    case DecodeStatus::kRunsPastEnd:
+      return "группы пакета выходят за конец " + of + figures;
+  }
+  return {};
+}
+
+std::string BadPackName(std::string_view name) {
+  return "имя «" + std::string(name) +
+         "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
+         "и управляющие символы, состоять из одних точек или быть именем устройства "
+         "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).";
+}
+
+std::string NamesShareAFile(std::string_view name, std::string_view earlierName,
+                            std::string_view earlierLabel) {
+  return "файл пакета «" + std::string(name) + ".smc» совпал бы с файлом «" +
+         std::string(earlierName) + ".smc» строки " + std::string(earlierLabel) +
+         ": в этой папке имена, различающиеся только регистром букв, означают один файл. "
+         "Переименуйте один из пакетов в списке.";
+}
+
+std::string AddressBeforeImage(SnesAddress address, std::int64_t offset) {
+  return "Адрес " + Address(address) + " указывает до начала образа (смещение " +
+         FileOffsetText(offset, 1) + ").";
+}
+
+// --- The pointer table and list files ------------------------------------------------------------
+
+std::string TableTooShort(std::int64_t imageSize, std::int64_t tableOffset) {
+  return Sentence(CheckTableTooShort(imageSize, tableOffset)) + " Возможно, выбран не тот файл.";
+}
+
+std::string TableHasNoEnd(std::int64_t recordsRead) {
+  return "В таблице указателей нет конечной записи FF FF до конца образа (" +
+         std::string(PluralForm(recordsRead, kReadVerb)) + " " + CountOf(recordsRead, kRecords) +
+         "). Возможно, выбран не тот файл или образ повреждён.";
+}
+
+std::string ListCharacterNotSaved(std::string_view character, char32_t codePoint,
+                                  std::int64_t line) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
+  return "Список не сохранён: символ «" + std::string(character) + "» (" + code + ") в строке " +
+         std::to_string(line) + " нельзя записать в файл списка, в кодировке Windows-1251 его нет.";
+}
+
+// --- Check pointers ------------------------------------------------------------------------------
 
 std::string CheckDuplicateName(std::string_view earlier, std::string_view fileName, bool caseOnly) {
   std::string text = "то же имя, что у строки " + std::string(earlier) +
@@ -256,10 +359,6 @@ std::string Line(std::string_view label) {
 
 }  // namespace
 
-std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t address) {
-  return std::string(name) + " (" + Hex(bank, 2) + ":" + Hex(address, 4) + ")";
-}
-
 std::string BadFreeRange(std::string_view text) {
   return "Свободный участок «" + std::string(text) +
          "» не понят: нужны смещения в файле вида 0x1F8000-0x1FFFFF или адреса SNES вида "
@@ -300,40 +399,6 @@ std::string NotATableRecord(std::string_view label) {
 std::string RecordDiffers(std::string_view label, std::string_view recordLine) {
   return Line(label) + "запись в образе другая (" + std::string(recordLine) +
          "); сначала прочитайте указатели из этого образа.";
-}
-
-std::string UnpackFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
-                          std::int64_t fileSize) {
-  char figures[96];
-  std::snprintf(figures, sizeof figures,
-                " (смещение %s0x%llX, длина 0x%04llX, размер файла 0x%llX).", offset < 0 ? "-" : "",
-                static_cast<unsigned long long>(offset < 0 ? -offset : offset),
-                static_cast<unsigned long long>(length), static_cast<unsigned long long>(fileSize));
-  switch (status) {
-    case DecodeStatus::kOffsetOutsideImage:
-      return "Пакет начинается вне файла" + std::string(figures);
-    case DecodeStatus::kLengthTooLong:
-      return "Пакет такой длины не поместится в остаток файла" + std::string(figures);
-    case DecodeStatus::kRunsPastEnd:
-      return "Пакет выходит за конец файла" + std::string(figures);
-    default:
-      return "Пакет не распакован.";
-  }
-}
-
-std::string PackDecodeFailure(DecodeStatus status, std::string_view label, std::int64_t offset,
-                              std::int64_t length, std::int64_t imageSize) {
-  const std::string sizes = " (смещение " + Offset(offset < 0 ? 0 : offset) +
-                            (offset < 0 ? " со знаком минус" : "") + ", длина 0x" + Hex(length, 4) +
-                            ", размер образа " + Offset(imageSize) + ").";
-  switch (status) {
-    case DecodeStatus::kOffsetOutsideImage:
-      return Line(label) + "адрес указывает за пределы образа" + sizes;
-    case DecodeStatus::kLengthTooLong:
-      return Line(label) + "такой длины пакет не поместится в остаток образа" + sizes;
-    default:
-      return Line(label) + "пакет выходит за конец образа" + sizes;
-  }
 }
 
 std::string PackFileTooLarge(std::string_view label, std::int64_t size) {
@@ -465,14 +530,6 @@ std::string Address(SnesAddress address) {
   char text[16];
   std::snprintf(text, sizeof text, "%02X:%04X", static_cast<unsigned>(address.bank),
                 static_cast<unsigned>(address.address));
-  return text;
-}
-
-std::string MapOffset(std::int32_t offset) {
-  const std::int64_t wide = offset;
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%llX", wide < 0 ? "-" : "",
-                static_cast<unsigned long long>(wide < 0 ? -wide : wide));
   return text;
 }
 

@@ -37,6 +37,8 @@ inline constexpr CountedWord kPixels{"точка", "точки", "точек"};
 inline constexpr CountedWord kChangedVerb{"Изменён", "Изменены", "Изменено"};
 inline constexpr CountedWord kFiles{"файл", "файла", "файлов"};
 inline constexpr CountedWord kDroppedVerb{"Перетащен", "Перетащены", "Перетащено"};
+// "прочитана 1 запись", "прочитаны 2 записи", "прочитано 5 записей".
+inline constexpr CountedWord kReadVerb{"прочитана", "прочитаны", "прочитано"};
 
 // The form of `word` that agrees with `count`; a negative count agrees as its absolute value.
 std::string_view PluralForm(std::int64_t count, const CountedWord& word);
@@ -44,15 +46,81 @@ std::string_view PluralForm(std::int64_t count, const CountedWord& word);
 // The count and its word: "1 запись", "2 записи", "5 записей".
 std::string CountOf(std::int64_t count, const CountedWord& word);
 
+// "0x21A2B0": a file offset (or a size) as every message and report writes it, in uppercase hex
+// digits, at least `minDigits` of them (six in messages, so that offsets line up; one where a
+// script reads the number, as `tolvarin map` prints it); a negative offset as "-0x3F8001".
+std::string FileOffsetText(std::int64_t offset, int minDigits = 6);
+
+// --- Lines and packs ----------------------------------------------------------------------------
+// Every message about one list line opens with its label the same way: «Строка NAME (BB:AAAA): …».
+
+// "0376F7 (C3:A2B0)": a line's name and the SNES address its record holds.
+std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t address);
+std::string LineLabel(std::string_view name, SnesAddress address);
+
+// "0376FC (строка 2)": a line whose address does not parse, by its name and its number from 1.
+std::string UnparsedLineLabel(std::string_view name, std::int64_t lineNumber);
+
+// "Строка <label>: <words>.": the full stop is added unless the words end in one.
+std::string LineFault(std::string_view label, std::string_view words);
+
+// "<Words>.": words that open a message, their first letter made upper case; the full stop as in
+// LineFault.
+std::string Sentence(std::string_view words);
+
+// What a pack is read from: the loaded image (Decompress, check, repack) or any file (`unpack`).
+enum class PackSource { kImage, kFile };
+
+// The one table of the words for a pack that cannot be decoded, which every job uses, so that the
+// same fault reads the same wherever it is met. Lower case and without a full stop, for a line's
+// label (LineFault) or Sentence to frame. The figures are the pack's offset, its length and the
+// size of what it is read from: "пакет начинается за концом образа (смещение 0x080000, длина
+// 0x0008, размер образа 0x040000)". kNegativeLength is the range error users know, "Range check
+// error"; kOk has no words.
+std::string DecodeFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
+                          std::int64_t size, PackSource source);
+
+// Why extraction refuses `name` for a pack file: "имя «…» не годится для файла пакета. …".
+std::string BadPackName(std::string_view name);
+
+// Extraction met `name` after `earlierName` of the line `earlierLabel`, and the output folder
+// takes the two, which differ only in letter case, for one file.
+std::string NamesShareAFile(std::string_view name, std::string_view earlierName,
+                            std::string_view earlierLabel);
+
+// `tolvarin map` and `unpack --at`: the address maps before the image's first byte.
+std::string AddressBeforeImage(SnesAddress address, std::int64_t offset);
+
+// --- The pointer table and list files ------------------------------------------------------------
+
+// Read pointers on an image that cannot hold the table's first record.
+std::string TableTooShort(std::int64_t imageSize, std::int64_t tableOffset);
+// Read pointers on a table that runs into the image's end after `recordsRead` records.
+std::string TableHasNoEnd(std::int64_t recordsRead);
+// Save pointers on a text with a character Windows-1251 lacks, at line `line` (from 1).
+std::string ListCharacterNotSaved(std::string_view character, char32_t codePoint,
+                                  std::int64_t line);
+
+// --- The window's dialogs and boxes ------------------------------------------------------------
+
+inline constexpr const char* kLoadRomTitle = "Выберите РОМ...";
+inline constexpr const char* kSavePointersTitle =
+    "Укажите имя файла для сохранения списка указателей...";
+inline constexpr const char* kLoadPointersTitle = "Выберите файл для загрузки списка указателей...";
+inline constexpr const char* kCompressOpenTitle = "Выберите файл для запаковки...";
+inline constexpr const char* kCompressSaveTitle =
+    "Укажите имя файла для сохранения запакованных данных...";
+// About: four lines, the program, the game, the maker's web address, the authors and the year.
+inline constexpr const char* kAboutText =
+    "Кодек запакованных ресурсов\n"
+    "Tolvarin (SNES)\n"
+    "https://tolvarin-codec.example.org\n"
+    "Tolvarin codec developers (2026)";
+
 // --- Check pointers ------------------------------------------------------------------------------
 // A finding's words follow the line's label and a colon, so they start in lower case. Offsets are
 // file offsets as in the image without a copier header; ranges name their first and last byte.
 
-// "0x21A2B0": at least six uppercase digits; a negative offset as "-0x3F8001".
-std::string FileOffsetText(std::int64_t offset);
-
-std::string CheckOutside(std::int64_t offset, std::int64_t imageSize);
-std::string CheckPastEnd(std::int64_t offset, std::int64_t length, std::int64_t imageSize);
 // `earlier` labels the earlier line; `caseOnly` when the two names differ only in letter case.
 std::string CheckDuplicateName(std::string_view earlier, std::string_view fileName, bool caseOnly);
 // [start, end) and [otherStart, otherEnd) are the two packs' bytes.
@@ -102,8 +170,6 @@ std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp,
 
 // Why a width x height sheet cannot be written as a PNG at `scale`.
 std::string PngFailure(PngStatus status, int width, int height, int scale);
-// "0376F7 (C3:A2B0)": a line's name and the SNES address its record holds.
-std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t address);
 
 // --- Repack ------------------------------------------------------------------------------------
 // Figures are file offsets without a copier header, written 0x%06X; sizes in decimal bytes.
@@ -116,12 +182,6 @@ std::string ExpandNotWholeBanks(std::int64_t size);
 std::string NoInternalHeader(std::int64_t size);
 std::string NotATableRecord(std::string_view label);
 std::string RecordDiffers(std::string_view label, std::string_view recordLine);
-std::string PackDecodeFailure(DecodeStatus status, std::string_view label, std::int64_t offset,
-                              std::int64_t length, std::int64_t imageSize);
-// A pack that `unpack` cannot decode (any failure but a negative length), with its figures:
-// "Пакет выходит за конец файла (смещение 0x3FFFE, длина 0x0008, размер файла 0x40000)."
-std::string UnpackFailure(DecodeStatus status, std::int64_t offset, std::int64_t length,
-                          std::int64_t fileSize);
 std::string PackFileTooLarge(std::string_view label, std::int64_t size);
 std::string SharedPackFilesDiffer(std::string_view first, std::string_view second,
                                   std::int64_t offset);
@@ -171,10 +231,6 @@ std::string Extracted(int count);
 
 // "C3:A2B0": an address as the pointer lines and the messages write it.
 std::string Address(SnesAddress address);
-
-// "0x21A2B0", as `tolvarin map` prints it: uppercase digits, no padding; a negative offset gets
-// a leading "-".
-std::string MapOffset(std::int32_t offset);
 
 // The words for a file that could not be read. Two voices, as users of the tool know them:
 // the image and the files to pack or unpack speak the run-time library's short I/O words

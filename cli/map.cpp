@@ -16,7 +16,7 @@ Runner DefineMap(CLI::App& command) {
       ->check(SnesAddressValidator());
   return [address] {
     // CLI11 has checked the text, so it parses.
-    PrintLine(texts::MapOffset(MapAddress(ParseSnesAddress(*address).value())));
+    PrintLine(texts::FileOffsetText(MapAddress(ParseSnesAddress(*address).value()), 1));
     return 0;
   };
 }

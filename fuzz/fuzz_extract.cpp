@@ -63,7 +63,7 @@ std::size_t ExpectedFiles(const tolvarin::RomImage& image, const std::vector<std
   for (const std::string& text : lines) {
     try {
       const tolvarin::PointerLine line = tolvarin::ParsePointerLine(text);
-      tolvarin::CheckPackName(line.name, text);
+      tolvarin::CheckPackName(line.name, line.Address());
       const std::int32_t offset = tolvarin::SnesToFileOffset(line.bank, line.high, line.low);
       if (offset < 0 || offset >= image.RomSize()) {
         break;

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += 5;
   }
   image[at] = image[at + 1] = 0xFF;
-  const std::vector<std::string> lines = tolvarin::ReadPointerTable(AsRom(image));
+  const std::vector<std::string> lines = tolvarin::ReadPointerTable(AsRom(image)).lines;
 
   // The folder: per line, no file, the pack's own bytes, or an edit.
   std::map<std::string, Bytes> files;
@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             repack.expandTo.value_or(static_cast<std::int64_t>(kImageSize)),
         "wrong image size");
   const tolvarin::RomImage out = AsRom(result.image);
-  const std::vector<std::string> newLines = tolvarin::ReadPointerTable(out);
+  const tolvarin::PointerTableRead newTable = tolvarin::ReadPointerTable(out);
+  Check(newTable.status == tolvarin::TableStatus::kOk, "the new table has no end record");
+  const std::vector<std::string>& newLines = newTable.lines;
   Check(newLines.size() == lines.size(), "the table lost or gained records");
   for (const std::string& line : newLines) {
     const tolvarin::PointerLine p = tolvarin::ParsePointerLine(line);

@@ -1,4 +1,4 @@
-// Any image read for its pointer table either lists records or fails with DataError, and every
+// Any image read for its pointer table either lists records or is refused with a reason, and every
 // read stays inside the image. The input is the image from the table's offset on; before it the
 // image holds zeros. Each run's image is a fresh vector of exactly its size, so a read past the
 // image's end is caught by AddressSanitizer.
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
 #include "fuzz_support.h"
 #include "rom/pointer_table.h"
 
@@ -49,12 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected.emplace_back(line);
   }
 
-  try {
-    const std::vector<std::string> lines = tolvarin::ReadPointerTable(image);
+  const tolvarin::PointerTableRead read = tolvarin::ReadPointerTable(image);
+  if (read.status == tolvarin::TableStatus::kOk) {
     Check(!expectFailure, "a table with no end record was listed");
-    Check(lines == expected, "the listed lines differ from the records");
-  } catch (const tolvarin::DataError&) {
+    Check(read.lines == expected, "the listed lines differ from the records");
+  } else {
     Check(expectFailure, "a table with an end record was refused");
+    Check(read.lines.empty(), "a refused table came with lines");
+    // Too short for the first end test, or every whole record read before the image's end.
+    Check(read.status == (size < 2 ? tolvarin::TableStatus::kImageTooShort
+                                   : tolvarin::TableStatus::kNoEndRecord),
+          "the wrong reason for a refused table");
+    Check(read.status == tolvarin::TableStatus::kImageTooShort ||
+              read.recordsRead == static_cast<std::int32_t>(expected.size()),
+          "the wrong count of records read");
   }
   return 0;
 }

@@ -1,9 +1,6 @@
 #include "rom/list_text.h"
 
 #include <array>
-#include <cstdio>
-
-#include "base/error.h"
 
 namespace tolvarin {
 namespace {
@@ -131,8 +128,9 @@ std::string ListTextFromFileBytes(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-std::vector<std::uint8_t> ListFileBytesFromText(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
+ListFileEncoding ListFileBytesFromText(std::string_view text) {
+  ListFileEncoding encoding;
+  std::vector<std::uint8_t>& bytes = encoding.bytes;
   bytes.reserve(text.size() + text.size() / 16);
   std::size_t line = 1;
   for (std::size_t i = 0; i < text.size();) {
@@ -140,12 +138,11 @@ std::vector<std::uint8_t> ListFileBytesFromText(std::string_view text) {
     std::size_t length = Utf8SequenceLength(text, i, &cp);
     int b = length == 0 ? -1 : Cp1251Byte(cp);
     if (b < 0) {
-      std::string shown = length == 0 ? std::string("?") : std::string(text.substr(i, length));
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", length == 0 ? 0xFFFDu : static_cast<unsigned>(cp));
-      throw DataError("Список не сохранён: символ «" + shown + "» (" + code + ") в строке " +
-                      std::to_string(line) +
-                      " нельзя записать в файл списка, в кодировке Windows-1251 его нет.");
+      encoding.refused = UnencodableCharacter{
+          length == 0 ? std::string("?") : std::string(text.substr(i, length)),
+          length == 0 ? char32_t{0xFFFD} : cp, static_cast<std::int64_t>(line)};
+      bytes.clear();
+      return encoding;
     }
     if (b == '\r' || b == '\n') {
       bytes.push_back('\r');
@@ -159,7 +156,7 @@ std::vector<std::uint8_t> ListFileBytesFromText(std::string_view text) {
     }
     i += length;
   }
-  return bytes;
+  return encoding;
 }
 
 std::vector<std::string> SplitListLines(std::string_view text) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +19,22 @@ namespace tolvarin {
 // List file bytes -> list text (UTF-8, CR LF line ends).
 std::string ListTextFromFileBytes(std::span<const std::uint8_t> bytes);
 
+// The first character of a text that has no Windows-1251 byte, and where it stands.
+struct UnencodableCharacter {
+  std::string character;   // as the text holds it; "?" for bytes that are not UTF-8
+  char32_t codePoint = 0;  // U+FFFD for bytes that are not UTF-8
+  std::int64_t line = 0;   // counted from 1
+};
+
+struct ListFileEncoding {
+  std::vector<std::uint8_t> bytes;  // the file's bytes; empty when a character was refused
+  std::optional<UnencodableCharacter> refused;
+};
+
 // List text (UTF-8, any of CR LF, CR, LF as line ends) -> list file bytes with CR LF line ends.
-// A character with no Windows-1251 byte throws DataError naming it and its line; nothing is
-// returned then, so nothing gets written.
-std::vector<std::uint8_t> ListFileBytesFromText(std::string_view text);
+// A character with no Windows-1251 byte is refused: the result names it and its line and holds no
+// bytes, so nothing gets written.
+ListFileEncoding ListFileBytesFromText(std::string_view text);
 
 // The lines of a text, split at CR LF, lone CR and lone LF. An empty text has no lines, and a
 // final line end adds no empty line after it; an empty line before it is a line.

@@ -66,29 +66,27 @@ std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
   return std::nullopt;
 }
 
-std::vector<std::string> ReadPointerTable(const RomImage& image) {
+PointerTableRead ReadPointerTable(const RomImage& image) {
   const std::int32_t size = image.RomSize();
+  PointerTableRead read;
   if (size < kPointerTableOffset + 2) {
-    throw DataError("Образ слишком короткий для таблицы указателей: в нём " + std::to_string(size) +
-                    " байт, а таблица начинается со смещения 0x376F7. Возможно, выбран не тот "
-                    "файл.");
+    read.status = TableStatus::kImageTooShort;
+    return read;
   }
   // The end record is found first, with no allocation: a wrong file (no end record anywhere)
   // fails at once instead of after formatting a line for every five bytes of it.
   const std::optional<std::int32_t> end = FindPointerTableEnd(image);
   if (!end) {
     // Every whole record before the image's end would have been read.
-    const std::int32_t records = (size - kPointerTableOffset) / kPointerRecordSize;
-    throw DataError("В таблице указателей нет конечной записи FF FF до конца образа " +
-                    std::string("(прочитано ") + std::to_string(records) +
-                    " записей). Возможно, выбран не тот файл или образ повреждён.");
+    read.status = TableStatus::kNoEndRecord;
+    read.recordsRead = (size - kPointerTableOffset) / kPointerRecordSize;
+    return read;
   }
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>((*end - kPointerTableOffset) / kPointerRecordSize));
+  read.lines.reserve(static_cast<std::size_t>((*end - kPointerTableOffset) / kPointerRecordSize));
   for (std::int32_t i = kPointerTableOffset; i < *end; i += kPointerRecordSize) {
-    lines.push_back(FormatPointerLine(image, i));
+    read.lines.push_back(FormatPointerLine(image, i));
   }
-  return lines;
+  return read;
 }
 
 std::optional<std::int32_t> TryHexFieldToInt(std::string_view field) {

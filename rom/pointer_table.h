@@ -20,11 +20,24 @@ namespace tolvarin {
 inline constexpr std::int32_t kPointerTableOffset = 0x376F7;
 inline constexpr std::int32_t kPointerRecordSize = 5;
 
+// What reading the table found.
+enum class TableStatus {
+  kOk,
+  kImageTooShort,  // the image cannot hold the table's first end test (kPointerTableOffset + 2)
+  kNoEndRecord,    // the records run into the image's end without an end record
+};
+
+struct PointerTableRead {
+  TableStatus status = TableStatus::kOk;
+  std::vector<std::string> lines;  // kOk: the table's lines, in table order
+  std::int32_t recordsRead = 0;    // kNoEndRecord: the whole records before the image's end
+};
+
 // The table's lines in table order, from kPointerTableOffset up to (not including) the first
 // record whose bytes 0 and 1 are both 0xFF; only those two bytes are tested, before each record.
 // Every read stays inside the image: an image too short to hold the table's first end test, or a
-// table with no end record before the image ends, throws DataError saying which.
-std::vector<std::string> ReadPointerTable(const RomImage& image);
+// table with no end record before the image ends, comes back with its status and no lines.
+PointerTableRead ReadPointerTable(const RomImage& image);
 
 // Where the table's end record (FF FF) starts, by the same rule and bounds as ReadPointerTable;
 // nothing when the image is too short for the first end test or the table runs into the image's

@@ -37,10 +37,10 @@ TEST(Check, OneImageWithEveryCode) {
       "error name a/b000 (82:8100): имя «a/b000» не годится для файла пакета. Имя не может "
       "содержать / \\ : < > \" | ? * и управляющие символы, состоять из одних точек или быть "
       "именем устройства (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).\n"
-      "error outside OUTSDE (90:8000): адрес указывает за конец образа (смещение 0x080000, "
-      "размер образа 0x040000)\n"
-      "error past-end PAST00 (87:FFFE): группы пакета выходят за конец образа (начало 0x03FFFE, "
-      "длина 0x0008, размер образа 0x040000)\n"
+      "error outside OUTSDE (90:8000): пакет начинается за концом образа (смещение 0x080000, "
+      "длина 0x0010, размер образа 0x040000)\n"
+      "error past-end PAST00 (87:FFFE): группы пакета выходят за конец образа (смещение "
+      "0x03FFFE, длина 0x0008, размер образа 0x040000)\n"
       "warning duplicate-name 0376F7 (82:8200): то же имя, что у строки 0376F7 (82:8000) выше: "
       "распаковка запишет 0376F7.smc поверх файла той строки\n"
       "warning overlap OVER01 (82:8300): байты 0x010300–0x010303 пересекаются с пакетом OVER02 "
@@ -106,12 +106,25 @@ TEST(Check, ErrorsAreWhatExtractionRefuses) {
   testing::TempDir dir;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool extracted = true;
+    std::string refusal;
     try {
       ExtractPacks(rom, {lines[i]}, dir / "packs");
-    } catch (const Error&) {
+    } catch (const Error& e) {
       extracted = false;
+      refusal = e.what();
     }
     EXPECT_EQ(report.lines[i].worst == CheckLevel::kError, !extracted) << lines[i];
+    if (extracted) {
+      continue;
+    }
+    // Extraction names the fault in the words of one of the check's errors for that line.
+    bool sameWords = false;
+    for (const CheckFinding& finding : report.findings) {
+      sameWords = sameWords ||
+                  (finding.line == static_cast<int>(i) && finding.level == CheckLevel::kError &&
+                   refusal.find(finding.message) != std::string::npos);
+    }
+    EXPECT_TRUE(sameWords) << lines[i] << ": " << refusal;
   }
 }
 

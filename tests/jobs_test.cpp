@@ -94,13 +94,28 @@ TEST_F(ExtractTest, BadLinesStopAtTheLine) {
       {"BADBAD:868000|80000000", "Range check error"},
       {"BADBAD:868000|FFFFFFFF", "Range check error"},
       {"BADBAD:868000|100000000", "'$100000000' is not a valid integer value"},
-      {"BADBAD:008000|0008", "~Строка BADBAD (00:8000): адрес указывает за пределы образа"},
-      {"BADBAD:807FFF|0000", "~Строка BADBAD (80:7FFF): адрес указывает за пределы образа"},
-      {"BADBAD:FF8000|0008", "~Строка BADBAD (FF:8000): адрес указывает за пределы образа"},
-      {"BADBAD:868000|7FFFFFFF", "~Строка BADBAD (86:8000): такой длины пакет не поместится"},
-      {"BADBAD:86F741|0008", "~Строка BADBAD (86:F741): пакет выходит за конец образа"},
-      // Names that would leave "packs" or name a device.
-      {"../x/y:868000|0008", "~имя «../x/y» не годится"},
+      // A negative length wins over an address outside the image; an address outside the image
+      // wins even for length 0, which the decoder would take anywhere.
+      {"BADBAD:008000|80000000", "Range check error"},
+      {"BADBAD:008000|0008",
+       "Строка BADBAD (00:8000): пакет начинается до начала образа (смещение -0x400000, длина "
+       "0x0008, размер образа 0x037743)."},
+      {"BADBAD:807FFF|0000",
+       "Строка BADBAD (80:7FFF): пакет начинается до начала образа (смещение -0x000001, длина "
+       "0x0000, размер образа 0x037743)."},
+      {"BADBAD:FF8000|0008",
+       "Строка BADBAD (FF:8000): пакет начинается за концом образа (смещение 0x3F8000, длина "
+       "0x0008, размер образа 0x037743)."},
+      {"BADBAD:868000|7FFFFFFF",
+       "Строка BADBAD (86:8000): пакет такой длины не поместится в остаток образа (смещение "
+       "0x030000, длина 0x7FFFFFFF, размер образа 0x037743)."},
+      {"BADBAD:86F741|0008",
+       "Строка BADBAD (86:F741): группы пакета выходят за конец образа (смещение 0x037741, длина "
+       "0x0008, размер образа 0x037743)."},
+      // Names that would leave "packs" or name a device, named by the line's label like every
+      // other fault of a line.
+      {"../x/y:868000|0008", "~Строка ../x/y (86:8000): имя «../x/y» не годится"},
+      {"../x/y:008000|80000000", "~Строка ../x/y (00:8000): имя «../x/y» не годится"},
       {"..\\..\\:868000|0008", "~не годится"},
       {"C:abcd:868000|0008", "~не годится"},
       {"a*b?c|:868000|0008", "~не годится"},
@@ -227,6 +242,40 @@ TEST(MapAddress, RefusesAddressesBeforeTheImage) {
   }
 }
 
+// Read pointers on a file that is not the game's image says why, in words that agree with the
+// numbers; so does every job that reads the table.
+TEST(TableLines, SaysWhyAnImageHoldsNoTable) {
+  const auto message = [](Bytes image) {
+    try {
+      TableLines(testing::MakeRom(std::move(image)));
+    } catch (const DataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  const std::string tooShort = "Образ слишком короткий для таблицы указателей: в нём ";
+  const std::string tooShortEnd =
+      ", а таблица начинается со смещения 0x0376F7. Возможно, выбран не тот файл.";
+  EXPECT_EQ(message(Bytes(1)), tooShort + "1 байт" + tooShortEnd);
+  EXPECT_EQ(message(Bytes(100)), tooShort + "100 байт" + tooShortEnd);
+  EXPECT_EQ(message(Bytes(kPointerTableOffset + 1)), tooShort + "227064 байта" + tooShortEnd);
+
+  // Records without an end record, cut after 0, 1, 2 and 5 whole records and two more bytes.
+  const Bytes table =
+      testing::ImageWithTable(std::vector<testing::Record>(6, {0x86, 0x80, 0x00, 8}));
+  const std::string noEnd = "В таблице указателей нет конечной записи FF FF до конца образа (";
+  const std::string noEndEnd = "). Возможно, выбран не тот файл или образ повреждён.";
+  const std::pair<int, std::string> cuts[] = {{0, "прочитано 0 записей"},
+                                              {1, "прочитана 1 запись"},
+                                              {2, "прочитаны 2 записи"},
+                                              {5, "прочитано 5 записей"}};
+  for (const auto& [records, words] : cuts) {
+    const auto cut = static_cast<std::ptrdiff_t>(kPointerTableOffset + records * 5 + 2);
+    EXPECT_EQ(message(Bytes(table.begin(), table.begin() + cut)), noEnd + words + noEndEnd);
+  }
+  EXPECT_EQ(TableLines(testing::MakeRom(table)).size(), 6u);
+}
+
 TEST(PackFile, PacksAndSavesWhole) {
   testing::TempDir dir;
   testing::WriteBytes(dir / "in.bin", Bytes(16, 0x42));
@@ -280,8 +329,9 @@ TEST(PackFile, PacksAndUnpacksFilesOfManyPiecesAsWholes) {
     UnpackPack(options);
     ADD_FAILURE();
   } catch (const DataError& e) {
-    EXPECT_EQ(e.what(), texts::UnpackFailure(DecodeStatus::kRunsPastEnd, 3, options.length,
-                                             static_cast<std::int64_t>(image.size())));
+    EXPECT_EQ(e.what(), texts::Sentence(texts::DecodeFailure(
+                            DecodeStatus::kRunsPastEnd, 3, options.length,
+                            static_cast<std::int64_t>(image.size()), texts::PackSource::kFile)));
   }
   EXPECT_EQ(testing::ReadBytes(dir / "back.bin"), data);
   std::vector<std::string> names;

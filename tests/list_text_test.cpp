@@ -53,23 +53,28 @@ TEST(ListText, EveryByteFrom1To255SurvivesLoadAndSave) {
   std::string text = ListTextFromFileBytes(file);
   EXPECT_NE(text.find("АБВ"), std::string::npos);  // shown as Windows-1251 characters
   EXPECT_NE(text.find("Ё"), std::string::npos);
-  EXPECT_EQ(ListFileBytesFromText(text), file);
+  EXPECT_EQ(ListFileBytesFromText(text).bytes, file);
 }
 
 TEST(ListText, SavingWritesCrLfAfterEveryLineEnd) {
-  EXPECT_EQ(ListFileBytesFromText("A\nB\rC\r\nD"), B("A\r\nB\r\nC\r\nD"));
-  EXPECT_EQ(ListFileBytesFromText("Привет\n"),
+  EXPECT_EQ(ListFileBytesFromText("A\nB\rC\r\nD").bytes, B("A\r\nB\r\nC\r\nD"));
+  EXPECT_EQ(ListFileBytesFromText("Привет\n").bytes,
             (Bytes{0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, '\r', '\n'}));
 }
 
 TEST(ListText, CharacterWithoutWindows1251ByteIsRefused) {
-  try {
-    ListFileBytesFromText("0376F7:C3A2B0|0800\n日本\n");
-    ADD_FAILURE();
-  } catch (const DataError& e) {
-    EXPECT_NE(std::string(e.what()).find("«日» (U+65E5) в строке 2"), std::string::npos)
-        << e.what();
-  }
+  const ListFileEncoding encoding = ListFileBytesFromText("0376F7:C3A2B0|0800\n日本\n");
+  ASSERT_TRUE(encoding.refused);
+  EXPECT_EQ(encoding.refused->character, "日");
+  EXPECT_EQ(encoding.refused->codePoint, U'\u65E5');
+  EXPECT_EQ(encoding.refused->line, 2);
+  EXPECT_TRUE(encoding.bytes.empty());
+  // A byte that is not UTF-8 is refused as U+FFFD and shown as "?".
+  const ListFileEncoding broken = ListFileBytesFromText("A\r\nB\xFF");
+  ASSERT_TRUE(broken.refused);
+  EXPECT_EQ(broken.refused->character, "?");
+  EXPECT_EQ(broken.refused->codePoint, U'\uFFFD');
+  EXPECT_EQ(broken.refused->line, 2);
 }
 
 TEST(SplitListLines, LinesByLineBreaks) {
@@ -135,7 +140,14 @@ TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
 
   const std::string path = dir / "list.txt";
   testing::WriteBytes(path, B("kept\r\n"));
-  EXPECT_THROW(SavePointerList(path, "A\r\n日\r\n"), DataError);
+  try {
+    SavePointerList(path, "A\r\n日\r\n");
+    ADD_FAILURE();
+  } catch (const DataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Список не сохранён: символ «日» (U+65E5) в строке 2 нельзя записать в файл "
+                 "списка, в кодировке Windows-1251 его нет.");
+  }
   EXPECT_EQ(testing::ReadBytes(path), B("kept\r\n"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }

@@ -92,7 +92,8 @@ TEST(DecodePack, EveryReadStaysInsideTheImage) {
     ADD_FAILURE() << "no error for an offset before the image";
   } catch (const DataError& e) {
     EXPECT_STREQ(e.what(),
-                 "Пакет начинается вне файла (смещение -0x5, длина 0x0008, размер файла 0x3).");
+                 "Пакет начинается до начала файла (смещение -0x000005, длина 0x0008, размер "
+                 "файла 0x000003).");
   }
 }
 

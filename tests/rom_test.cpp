@@ -20,41 +20,37 @@ TEST(ReadPointerTable, ListsRecordsInOrderUntilFFFF) {
   RomImage rom = MakeRom(ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800},
                                          {0x80, 0x80, 0x00, 0x00FF},  // FF 00: an ordinary record
                                          {0x81, 0x90, 0x12, 0xFF00}}));
-  EXPECT_EQ(
-      ReadPointerTable(rom),
-      (std::vector<std::string>{"0376F7:C3A2B0|0800", "0376FC:808000|00FF", "037701:819012|FF00"}));
+  const PointerTableRead read = ReadPointerTable(rom);
+  EXPECT_EQ(read.status, TableStatus::kOk);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"0376F7:C3A2B0|0800", "0376FC:808000|00FF",
+                                                  "037701:819012|FF00"}));
 }
 
 TEST(ReadPointerTable, EndRecordFirstGivesEmptyList) {
-  EXPECT_TRUE(ReadPointerTable(MakeRom(ImageWithTable({}))).empty());
+  const PointerTableRead read = ReadPointerTable(MakeRom(ImageWithTable({})));
+  EXPECT_EQ(read.status, TableStatus::kOk);
+  EXPECT_TRUE(read.lines.empty());
 }
 
 TEST(ReadPointerTable, StaysInsideTheImage) {
   // Too short to hold the first end test.
   for (std::size_t size :
        {std::size_t{0}, std::size_t{100}, std::size_t{kPointerTableOffset + 1}}) {
-    try {
-      ReadPointerTable(MakeRom(Bytes(size, 0xFF)));
-      ADD_FAILURE() << "size " << size;
-    } catch (const DataError& e) {
-      EXPECT_NE(std::string(e.what()).find("слишком короткий"), std::string::npos) << e.what();
-    }
+    const PointerTableRead read = ReadPointerTable(MakeRom(Bytes(size, 0xFF)));
+    EXPECT_EQ(read.status, TableStatus::kImageTooShort) << "size " << size;
+    EXPECT_TRUE(read.lines.empty());
   }
   // A table that runs into the image's end, at every cut inside its last record and end record.
   Bytes full = ImageWithTable({{0xC3, 0xA2, 0xB0, 0x0800}, {0xC3, 0xA2, 0xB0, 0x0800}});
   for (std::size_t cut = kPointerTableOffset + 2; cut < full.size(); ++cut) {
     Bytes image(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
-    try {
-      ReadPointerTable(MakeRom(image));
-      ADD_FAILURE() << "cut " << cut;
-    } catch (const DataError& e) {
-      EXPECT_NE(std::string(e.what()).find("нет конечной записи FF FF"), std::string::npos);
-      // Every whole record before the cut is counted as read.
-      const std::size_t records = (cut - kPointerTableOffset) / kPointerRecordSize;
-      EXPECT_NE(std::string(e.what()).find("(прочитано " + std::to_string(records) + " "),
-                std::string::npos)
-          << e.what();
-    }
+    const PointerTableRead read = ReadPointerTable(MakeRom(image));
+    EXPECT_EQ(read.status, TableStatus::kNoEndRecord) << "cut " << cut;
+    EXPECT_TRUE(read.lines.empty());
+    // Every whole record before the cut is counted as read.
+    EXPECT_EQ(read.recordsRead,
+              static_cast<std::int32_t>((cut - kPointerTableOffset) / kPointerRecordSize))
+        << "cut " << cut;
   }
 }
 
@@ -65,12 +61,7 @@ TEST(FindPointerTableEnd, FindsTheEndExactlyWhenReadPointerTableDoes) {
   for (std::size_t cut = kPointerTableOffset - 2; cut <= full.size(); ++cut) {
     const RomImage rom =
         MakeRom(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-    bool read = true;
-    try {
-      ReadPointerTable(rom);
-    } catch (const DataError&) {
-      read = false;
-    }
+    const bool read = ReadPointerTable(rom).status == TableStatus::kOk;
     EXPECT_EQ(FindPointerTableEnd(rom).has_value(), read) << cut;
   }
 }

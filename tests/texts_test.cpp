@@ -42,5 +42,71 @@ TEST(PluralForm, NegativeAndExtremeCountsAgreeAsTheirSize) {
   EXPECT_EQ(PluralForm(std::numeric_limits<std::int64_t>::max(), kPacks), "пакетов");  // …807
 }
 
+// One table words every decode failure, for a line of the image and for any file alike.
+TEST(DecodeFailure, OneWordingPerStatus) {
+  struct Case {
+    DecodeStatus status;
+    std::int64_t offset, length, size;
+    PackSource source;
+    const char* words;
+  };
+  const Case cases[] = {
+      {DecodeStatus::kOffsetOutsideImage, -0x3F8001, 8, 0x40000, PackSource::kImage,
+       "пакет начинается до начала образа (смещение -0x3F8001, длина 0x0008, размер образа "
+       "0x040000)"},
+      {DecodeStatus::kOffsetOutsideImage, 0x40000, 0x800, 0x40000, PackSource::kFile,
+       "пакет начинается за концом файла (смещение 0x040000, длина 0x0800, размер файла "
+       "0x040000)"},
+      {DecodeStatus::kLengthTooLong, 0, 0x7FFFFFFF, 2, PackSource::kImage,
+       "пакет такой длины не поместится в остаток образа (смещение 0x000000, длина 0x7FFFFFFF, "
+       "размер образа 0x000002)"},
+      {DecodeStatus::kRunsPastEnd, 0x3FFFE, 8, 0x40000, PackSource::kFile,
+       "группы пакета выходят за конец файла (смещение 0x03FFFE, длина 0x0008, размер файла "
+       "0x040000)"},
+      {DecodeStatus::kNegativeLength, 0, -1, 2, PackSource::kImage, "Range check error"},
+      {DecodeStatus::kOk, 0, 8, 2, PackSource::kImage, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeFailure(c.status, c.offset, c.length, c.size, c.source), c.words);
+  }
+}
+
+TEST(LineFault, NamesTheLineByItsLabel) {
+  const std::string label = LineLabel("0376F7", SnesAddress{0xC3, 0x8000});
+  EXPECT_EQ(label, "0376F7 (C3:8000)");
+  EXPECT_EQ(LineLabel("abc", 0x80, 0x00FF), "abc (80:00FF)");
+  EXPECT_EQ(UnparsedLineLabel("0376FC", 2), "0376FC (строка 2)");
+  EXPECT_EQ(LineFault(label, "пакет начинается за концом образа"),
+            "Строка 0376F7 (C3:8000): пакет начинается за концом образа.");
+  // Words that end a sentence of their own keep their one full stop.
+  EXPECT_EQ(LineFault(label, BadPackName("a/b")),
+            "Строка 0376F7 (C3:8000): имя «a/b» не годится для файла пакета. Имя не может "
+            "содержать / \\ : < > \" | ? * и управляющие символы, состоять из одних точек или "
+            "быть именем устройства (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).");
+}
+
+TEST(Sentence, OpensWithACapitalLetter) {
+  EXPECT_EQ(Sentence("пакет начинается"), "Пакет начинается.");
+  EXPECT_EQ(Sentence("группы"), "Группы.");
+  EXPECT_EQ(Sentence("ёж"), "Ёж.");
+  EXPECT_EQ(Sentence("яма."), "Яма.");
+  EXPECT_EQ(Sentence("abc"), "Abc.");
+  EXPECT_EQ(Sentence("Уже"), "Уже.");
+  EXPECT_EQ(Sentence("0x10"), "0x10.");
+  EXPECT_EQ(Sentence(""), ".");
+}
+
+TEST(FileOffsetText, SixDigitsInMessagesAndAsFewAsNeededForScripts) {
+  EXPECT_EQ(FileOffsetText(0x21A2B0), "0x21A2B0");
+  EXPECT_EQ(FileOffsetText(0x8000), "0x008000");
+  EXPECT_EQ(FileOffsetText(0x1000000), "0x1000000");
+  EXPECT_EQ(FileOffsetText(-0x3F8001), "-0x3F8001");
+  EXPECT_EQ(FileOffsetText(-1), "-0x000001");
+  EXPECT_EQ(FileOffsetText(0, 1), "0x0");
+  EXPECT_EQ(FileOffsetText(0x21A2B0, 1), "0x21A2B0");
+  EXPECT_EQ(FileOffsetText(-0x10000, 1), "-0x10000");
+  EXPECT_EQ(FileOffsetText(std::numeric_limits<std::int64_t>::min(), 1), "-0x8000000000000000");
+}
+
 }  // namespace
 }  // namespace tolvarin::texts

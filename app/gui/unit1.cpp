@@ -99,14 +99,6 @@ bool HasLongLine(const QString& text) {
   return false;
 }
 
-QString AboutText() {
-  return QStringLiteral(
-      "Кодек запакованных ресурсов\n"
-      "Tolvarin (SNES)\n"
-      "https://tolvarin-codec.example.org\n"
-      "Tolvarin codec developers (2026)");
-}
-
 }  // namespace
 
 TForm1::TForm1(Prompts* prompts, QWidget* parent)
@@ -243,7 +235,7 @@ void TForm1::FitWrapToLines(int position, int /*charsRemoved*/, int charsAdded) 
 
 void TForm1::LoadROM1Click() {
   RunCommand(prompts_, [this] {
-    OpenDialog1.Title = QStringLiteral("Выберите РОМ...");
+    OpenDialog1.Title = QString::fromUtf8(texts::kLoadRomTitle);
     if (!OpenDialog1.Execute()) {
       return;
     }
@@ -273,7 +265,7 @@ void TForm1::Readpointers1Click() {
 
 void TForm1::Savepointers1Click() {
   RunCommand(prompts_, [this] {
-    SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения списка указателей...");
+    SaveDialog1.Title = QString::fromUtf8(texts::kSavePointersTitle);
     if (!SaveDialog1.Execute()) {
       return;
     }
@@ -284,7 +276,7 @@ void TForm1::Savepointers1Click() {
 
 void TForm1::Loadpointers1Click() {
   RunCommand(prompts_, [this] {
-    OpenDialog1.Title = QStringLiteral("Выберите файл для загрузки списка указателей...");
+    OpenDialog1.Title = QString::fromUtf8(texts::kLoadPointersTitle);
     if (!OpenDialog1.Execute()) {
       return;
     }
@@ -363,14 +355,14 @@ void TForm1::Decompress1Click() {
 
 void TForm1::Compress1Click() {
   RunCommand(prompts_, [this] {
-    OpenDialog1.Title = QStringLiteral("Выберите файл для запаковки...");
+    OpenDialog1.Title = QString::fromUtf8(texts::kCompressOpenTitle);
     if (!OpenDialog1.Execute()) {
       return;
     }
     const std::string input = OpenDialog1.FileName.toStdString();
     const auto packed = PackFile(input);
     // A title of its own: the one Save pointers leaves behind would ask for a list file.
-    SaveDialog1.Title = QStringLiteral("Укажите имя файла для сохранения запакованных данных...");
+    SaveDialog1.Title = QString::fromUtf8(texts::kCompressSaveTitle);
     if (!SaveDialog1.Execute()) {
       return;
     }
@@ -412,7 +404,7 @@ void TForm1::Repack1Click() {
 }
 
 void TForm1::About1Click() {
-  RunCommand(prompts_, [this] { prompts_.ShowMessage(AboutText()); });
+  RunCommand(prompts_, [this] { prompts_.ShowMessage(QString::fromUtf8(texts::kAboutText)); });
 }
 
 void TForm1::OpenFiles(const QStringList& paths) {

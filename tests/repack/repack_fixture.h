@@ -65,7 +65,7 @@ inline TestImage MakeTestImage(std::size_t size, const std::vector<PackAt>& pack
   }
   image.bytes[record] = 0xFF;
   image.bytes[record + 1] = 0xFF;
-  image.lines = ReadPointerTable(*RomImage::FromFileBytes(image.bytes, {}, HeaderMode::kNo));
+  image.lines = TableLines(*RomImage::FromFileBytes(image.bytes, {}, HeaderMode::kNo));
   for (std::size_t i = 0; i < packs.size(); ++i) {
     image.unpacked[image.lines[i].substr(0, 6)] = packs[i].data;
   }
@@ -75,8 +75,7 @@ inline TestImage MakeTestImage(std::size_t size, const std::vector<PackAt>& pack
 // The packs the image's own table lists, decoded: name -> bytes.
 inline std::map<std::string, Bytes> ExtractAll(const Bytes& bytes) {
   std::map<std::string, Bytes> packs;
-  for (const std::string& line :
-       ReadPointerTable(*RomImage::FromFileBytes(bytes, {}, HeaderMode::kNo))) {
+  for (const std::string& line : TableLines(*RomImage::FromFileBytes(bytes, {}, HeaderMode::kNo))) {
     const PointerLine p = ParsePointerLine(line);
     const auto unpacked = DecodePack(bytes, SnesToFileOffset(p.bank, p.high, p.low), p.length);
     packs[p.name].assign(unpacked.begin(), unpacked.end());
