@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected.push_back(data[i]);
     }
   }
-  Check(tolvarin::ListFileBytesFromText(text) == expected,
-        "saving the text does not give the file's bytes back");
+  const tolvarin::ListFileEncoding saved = tolvarin::ListFileBytesFromText(text);
+  Check(!saved.refused, "a loaded text was refused");
+  Check(saved.bytes == expected, "saving the text does not give the file's bytes back");
   return 0;
 }
