@@ -33,6 +33,8 @@
 #include "base/files.h"
 #include "base/platform.h"
 #include "base/platform_posix.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tolvarin {
 namespace {
@@ -43,48 +45,12 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tolvarin-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      path_ = fs::canonical(pattern).string();
-    }
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) {
-      fs::remove_all(path_, ignored);
-    }
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
+using TempFolder = testing::ScratchFolder;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 std::vector<std::string> FolderNames(const std::string& path) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return testing::FolderEntries(path);
 }
 
 struct stat LinkStatus(const std::string& path) {
@@ -194,13 +160,13 @@ TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   fs::create_directory(temp / "packs");
-  WriteFile(temp / "packs/keep", kOld);
+  WriteBytes(temp / "packs/keep", kOld);
   for (const std::string& target : {temp / "packs", temp / "packs/", temp / "packs/."}) {
     SCOPED_TRACE(target);
     const std::string message = FileErrorOf([&] { WriteFileAtomic(target, kNew); });
     EXPECT_EQ(message, "Cannot create file \"" + temp / "packs" + "\". Is a directory");
     EXPECT_THAT(FolderNames(temp / "packs"), ElementsAre("keep"));
-    EXPECT_EQ(ReadFile(temp / "packs/keep"), kOld);
+    EXPECT_EQ(ReadBytes(temp / "packs/keep"), kOld);
   }
   // A name ending in a slash names a folder even when none is there.
   EXPECT_EQ(FileErrorOf([&] { WriteFileAtomic(temp / "missing/", kNew); }),
@@ -214,13 +180,13 @@ TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     platform::PreferNamedTemporaries(named);
-    WriteFile(temp / "target", kOld);
+    WriteBytes(temp / "target", kOld);
     {
       FileWriter writer(temp / "target");
       writer.Write(kNew);
       EXPECT_THAT(FolderNames(temp.path()), ::testing::Contains("target"));
     }
-    EXPECT_EQ(ReadFile(temp / "target"), kOld);
+    EXPECT_EQ(ReadBytes(temp / "target"), kOld);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
     // Written in two pieces and committed, it is the pieces in order.
     FileWriter writer(temp / "target");
@@ -229,7 +195,7 @@ TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
     writer.Commit();
     Bytes both = kNew;
     both.insert(both.end(), kOld.begin(), kOld.end());
-    EXPECT_EQ(ReadFile(temp / "target"), both);
+    EXPECT_EQ(ReadBytes(temp / "target"), both);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
   }
   platform::PreferNamedTemporaries(false);
@@ -254,7 +220,7 @@ TEST(WriteFileAtomic, ModesKeepOnlyThePermissionBits) {
     const std::string target = temp / "target";
     fs::remove(target);
     if (c.before != 0) {
-      WriteFile(target, kOld);
+      WriteBytes(target, kOld);
       ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
     }
     if (c.before == 0444 && ::geteuid() != 0) {
@@ -262,7 +228,7 @@ TEST(WriteFileAtomic, ModesKeepOnlyThePermissionBits) {
     }
     WriteFileAtomic(target, kNew, /*sync=*/false);
     EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.after);
-    EXPECT_EQ(ReadFile(target), kNew);
+    EXPECT_EQ(ReadBytes(target), kNew);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
   }
 }
@@ -271,7 +237,7 @@ TEST(WriteFileAtomic, ALinkAtTheTargetIsReplacedAndItsTargetNeverConsulted) {
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   Umask mask(022);
-  WriteFile(temp / "elsewhere", kOld);
+  WriteBytes(temp / "elsewhere", kOld);
   ASSERT_EQ(::chmod((temp / "elsewhere").c_str(), 04700), 0);
   ASSERT_EQ(::symlink("elsewhere", (temp / "target").c_str()), 0);
 
@@ -280,8 +246,8 @@ TEST(WriteFileAtomic, ALinkAtTheTargetIsReplacedAndItsTargetNeverConsulted) {
   const struct stat target = LinkStatus(temp / "target");
   EXPECT_TRUE(S_ISREG(target.st_mode));
   EXPECT_EQ(target.st_mode & 07777, 0644u);
-  EXPECT_EQ(ReadFile(temp / "target"), kNew);
-  EXPECT_EQ(ReadFile(temp / "elsewhere"), kOld);
+  EXPECT_EQ(ReadBytes(temp / "target"), kNew);
+  EXPECT_EQ(ReadBytes(temp / "elsewhere"), kOld);
   EXPECT_EQ(LinkStatus(temp / "elsewhere").st_mode & 07777, 04700u);
 }
 
@@ -359,14 +325,14 @@ TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsRefusedAndKept) {
                         Case{"another user's file", 0, 0644}}) {
     SCOPED_TRACE(c.what);
     const std::string target = temp / "target.smc";
-    WriteFile(target, kOld);
+    WriteBytes(target, kOld);
     ASSERT_EQ(::chown(target.c_str(), c.owner, c.owner == 0 ? 0 : nobody.gid), 0);
     ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
     const ino_t inode = LinkStatus(target).st_ino;
 
     EXPECT_EQ(nobody.Run([&] { WriteFileAtomic(target, kNew); }),
               "Cannot create file \"" + target + "\". Permission denied");
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(LinkStatus(target).st_ino, inode);
     EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.mode);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target.smc"));
@@ -384,7 +350,7 @@ TEST(WriteFileAtomic, OwnerIsKeptWhereAllowedAndAGroupThatCannotBeKeptGainsNothi
   const std::string target = temp / "target.smc";
 
   // Root replacing another user's file: the new file is still theirs.
-  WriteFile(target, kOld);
+  WriteBytes(target, kOld);
   ASSERT_EQ(::chown(target.c_str(), nobody.uid, nobody.gid), 0);
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   WriteFileAtomic(target, kNew);
@@ -397,7 +363,7 @@ TEST(WriteFileAtomic, OwnerIsKeptWhereAllowedAndAGroupThatCannotBeKeptGainsNothi
   ASSERT_EQ(::chown(target.c_str(), nobody.uid, 0), 0);
   ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
   EXPECT_EQ(nobody.Run([&] { WriteFileAtomic(target, kOld); }), "ok");
-  EXPECT_EQ(ReadFile(target), kOld);
+  EXPECT_EQ(ReadBytes(target), kOld);
   EXPECT_EQ(LinkStatus(target).st_uid, nobody.uid);
   EXPECT_EQ(LinkStatus(target).st_gid, nobody.gid);
   EXPECT_EQ(LinkStatus(target).st_mode & 07777, 0644u);
@@ -409,11 +375,11 @@ TEST(WriteWouldReach, CatchesEverySpellingOfTheInputButNotALinkThatIsReplaced) {
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   const std::string input = temp / "rom.smc";
-  WriteFile(input, kOld);
+  WriteBytes(input, kOld);
   fs::create_directory(temp / "sub");
   ASSERT_EQ(::link(input.c_str(), (temp / "hard.smc").c_str()), 0);
   ASSERT_EQ(::symlink("rom.smc", (temp / "soft.smc").c_str()), 0);
-  WriteFile(temp / "other.smc", kOld);
+  WriteBytes(temp / "other.smc", kOld);
   const int fd = ::open(input.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
 
@@ -497,7 +463,7 @@ TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
       TempFolder temp;
       ASSERT_FALSE(temp.path().empty());
       const std::string target = temp / "big.smc";
-      WriteFile(target, kOld);
+      WriteBytes(target, kOld);
 
       const int status = InterruptWhenTheTemporaryAppears(temp.path(), signalNumber, [&] {
         // Big enough that writing and flushing it takes a while after the file appears.
@@ -509,7 +475,7 @@ TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
           << "wait status " << status;
       EXPECT_THAT(FolderNames(temp.path()), ElementsAre("big.smc"));
-      EXPECT_EQ(ReadFile(target), kOld);
+      EXPECT_EQ(ReadBytes(target), kOld);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "rom/list_text.h"
 #include "rom/rom_image.h"
 #include "run_tool.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing::BytesOf;
 using testing::FolderEntries;
+using testing::kTableOffset;
 using testing::ReadBytes;
+using testing::Record;
+using testing::RecordBytes;
 using testing::RunOptions;
 using testing::RunTool;
 using testing::ScratchFolder;
@@ -35,8 +39,7 @@ using testing::WriteBytes;
 // --- A small image ------------------------------------------------------------------------------
 
 constexpr std::size_t kImageSize = 0x40000;  // banks 80-87: 256 KiB
-constexpr std::size_t kTableOffset = 0x376F7;
-constexpr std::uint8_t kBackground = 0xAA;  // not 00, so that a stray read shows
+constexpr std::uint8_t kBackground = 0xAA;   // not 00, so that a stray read shows
 
 // LoROM, as the game maps its banks from 0x80 on.
 std::size_t FileOffset(int bank, int address) {
@@ -72,17 +75,13 @@ const Bytes kPackC = Pattern(0xFF, 3);
 const Bytes kExamplePacked = {0x22, 0x00, 0x05, 0x07};
 const Bytes kExample = {0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x07, 0x00};
 
-struct Record {
-  int bank, address, length;
-};
-
 // Five records, then FF FF. The fourth has FF in its length's low byte only, which is no end.
 const Record kRecords[] = {
-    {0x86, 0x8000, 0x0010},  // kPackA
-    {0x87, 0x8000, 0x0123},  // kPackB
-    {0x86, 0x9000, 0x0008},  // kExample
-    {0x87, 0xA000, 0x00FF},  // kPackC
-    {0x86, 0xA000, 0x0000},  // empty
+    {0x86, 0x80, 0x00, 0x0010},  // kPackA
+    {0x87, 0x80, 0x00, 0x0123},  // kPackB
+    {0x86, 0x90, 0x00, 0x0008},  // kExample
+    {0x87, 0xA0, 0x00, 0x00FF},  // kPackC
+    {0x86, 0xA0, 0x00, 0x0000},  // empty
 };
 
 const char kListLines[] =
@@ -103,10 +102,9 @@ Bytes MakeImage() {
   put(FileOffset(0x87, 0xA000), LiteralPack(kPackC));
   std::size_t at = kTableOffset;
   for (const Record& r : kRecords) {
-    put(at, {static_cast<std::uint8_t>(r.length), static_cast<std::uint8_t>(r.length >> 8),
-             static_cast<std::uint8_t>(r.address), static_cast<std::uint8_t>(r.address >> 8),
-             static_cast<std::uint8_t>(r.bank)});
-    at += 5;
+    const auto bytes = RecordBytes(r);
+    put(at, Bytes(bytes.begin(), bytes.end()));
+    at += bytes.size();
   }
   put(at, {0xFF, 0xFF});
   return image;

@@ -18,50 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tolvarin-interrupt-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      path_ = fs::canonical(pattern).string();
-    }
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
+using Scratch = tolvarin::testing::ScratchFolder;
+using tolvarin::testing::ReadBytes;
+using tolvarin::testing::WriteBytes;
 
 std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return tolvarin::testing::FolderEntries(folder);
 }
 
 // Whether the process has a temporary file of `folder` open: an unnamed one shows as
@@ -148,7 +118,7 @@ const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 TEST(Interrupt, PackLeavesTheOldOutputAndNoTemporary) {
   Scratch scratch;
   const std::string input = scratch / "in.bin";
-  WriteFile(input, Noise(16u << 20, 1));  // packs to 18 MiB, flushed to the disk
+  WriteBytes(input, Noise(16u << 20, 1));  // packs to 18 MiB, flushed to the disk
   fs::create_directory(scratch / "out");
   const std::string output = scratch / "out/packed.smc";
   const Bytes old = {'o', 'l', 'd'};
@@ -156,12 +126,12 @@ TEST(Interrupt, PackLeavesTheOldOutputAndNoTemporary) {
   for (int signalNumber : kSignals) {
     SCOPED_TRACE(strsignal(signalNumber));
     const Interrupted run = InterruptWhileWriting({"pack", input, output}, scratch / "out",
-                                                  signalNumber, [&] { WriteFile(output, old); });
+                                                  signalNumber, [&] { WriteBytes(output, old); });
     ASSERT_TRUE(run.caught) << "the tool never held a temporary file when polled";
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signalNumber)
         << "wait status " << run.status;
     EXPECT_EQ(Names(scratch / "out"), std::vector<std::string>{"packed.smc"});
-    EXPECT_EQ(ReadFile(output), old);
+    EXPECT_EQ(ReadBytes(output), old);
   }
 }
 
@@ -184,8 +154,8 @@ TEST(Interrupt, ExtractLeavesWholeFilesAndNoTemporary) {
                   static_cast<unsigned>(kUnpacked));
     list += line;
   }
-  WriteFile(scratch / "image.smc", image);
-  WriteFile(scratch / "list.txt", Bytes(list.begin(), list.end()));
+  WriteBytes(scratch / "image.smc", image);
+  WriteBytes(scratch / "list.txt", Bytes(list.begin(), list.end()));
   const std::string folder = scratch / "packs";
 
   for (int signalNumber : kSignals) {
@@ -205,7 +175,7 @@ TEST(Interrupt, ExtractLeavesWholeFilesAndNoTemporary) {
       char expected[40];
       std::snprintf(expected, sizeof expected, "PACK%02zu.smc", k);
       EXPECT_EQ(names[k], expected);
-      EXPECT_EQ(ReadFile(folder + "/" + names[k]),
+      EXPECT_EQ(ReadBytes(folder + "/" + names[k]),
                 Bytes(kUnpacked, static_cast<std::uint8_t>(0x10 + k)));
     }
     EXPECT_LT(names.size(), static_cast<std::size_t>(kPacks));

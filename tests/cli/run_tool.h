@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/system.h"
 
 namespace tolvarin::testing {
@@ -24,11 +25,6 @@ struct RunOptions {
 
 ToolRun RunTool(const std::vector<std::string>& args, const RunOptions& options = {});
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> BytesOf(std::string_view text);
-
-// The names of the entries in a folder, sorted.
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 }  // namespace tolvarin::testing

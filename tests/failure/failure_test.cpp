@@ -24,6 +24,7 @@
 #include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/rom_image.h"
+#include "tests/support/files.h"
 #include "tests/support/system.h"
 
 namespace tolvarin {
@@ -51,26 +52,11 @@ class TempFolder {
   std::string path_;
 };
 
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-// Every name in a folder, hidden ones too, sorted.
 std::vector<std::string> FolderNames(const std::string& path) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return testing::FolderEntries(path);
 }
 
 // Bytes that the pack format cannot shrink much, so the packs are as big as their data.
@@ -143,8 +129,8 @@ TEST(ExtractPacksFailure, DiskFillingUpStopsAtTheLineThatDoesNotFitAndKeepsTheEa
                              HasSubstr("\"" + FullPath(folder + "/pack03.smc") + "\"")));
   // No partial pack03.smc, no temporary file of it, nothing for the line after it.
   EXPECT_THAT(FolderNames(folder), ElementsAre("pack01.smc", "pack02.smc"));
-  EXPECT_EQ(ReadFile(folder + "/pack01.smc"), packed.unpacked[0]);
-  EXPECT_EQ(ReadFile(folder + "/pack02.smc"), packed.unpacked[1]);
+  EXPECT_EQ(ReadBytes(folder + "/pack01.smc"), packed.unpacked[0]);
+  EXPECT_EQ(ReadBytes(folder + "/pack02.smc"), packed.unpacked[1]);
 }
 
 TEST(ExtractPacksFailure, ReadOnlyOutputFolderWritesNothing) {
@@ -187,7 +173,7 @@ TEST(ExtractPacksFailure, OutputFolderPathThatIsAFileIsRefusedAndLeftAlone) {
   ASSERT_FALSE(temp.path().empty());
   const std::string file = temp.path() + "/packs";
   const Bytes fileBytes = {'k', 'e', 'e', 'p'};
-  WriteFile(file, fileBytes);
+  WriteBytes(file, fileBytes);
   const PackedImage packed = MakePackedImage({"pack01"}, 100);
   // "packs" itself is a file, or a folder is asked for inside that file.
   for (const std::string& folder : {file, file + "/sub"}) {
@@ -199,7 +185,7 @@ TEST(ExtractPacksFailure, OutputFolderPathThatIsAFileIsRefusedAndLeftAlone) {
     if (!PathOf("C:\\").has_root_name()) {
       EXPECT_THAT(message, HasSubstr("Not a directory"));
     }
-    EXPECT_EQ(ReadFile(file), fileBytes);
+    EXPECT_EQ(ReadBytes(file), fileBytes);
     EXPECT_THAT(FolderNames(temp.path()), ElementsAre("packs"));
   }
 }
@@ -208,7 +194,7 @@ TEST(LoadRomImageFailure, ImagePathThatIsAFolderFailsAndKeepsTheLoadedImage) {
   TempFolder temp;
   ASSERT_FALSE(temp.path().empty());
   const Bytes imageBytes = {1, 2, 3};
-  WriteFile(temp.path() + "/game.smc", imageBytes);
+  WriteBytes(temp.path() + "/game.smc", imageBytes);
   fs::create_directory(temp.path() + "/folder.smc");
 
   RomImage image = LoadRom(temp.path() + "/game.smc");
@@ -252,13 +238,13 @@ TEST(SaveFailure, FolderFillingUpKeepsTheOldFile) {
       GTEST_SKIP() << mount.skipReason();
     }
     const std::string target = mount.path() + "/target.bin";
-    WriteFile(target, oldBytes);
+    WriteBytes(target, oldBytes);
 
     const std::string message = FileErrorOf([&] { saver.save(target); });
 
     EXPECT_THAT(message, AllOf(HasSubstr("No space left on device"),
                                HasSubstr("\"" + FullPath(target) + "\"")));
-    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_EQ(ReadBytes(target), oldBytes);
     EXPECT_THAT(FolderNames(mount.path()), ElementsAre("target.bin"));
   }
 }
@@ -272,7 +258,7 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
       GTEST_SKIP() << mount.skipReason();
     }
     const std::string target = mount.path() + "/target.bin";
-    WriteFile(target, oldBytes);
+    WriteBytes(target, oldBytes);
     ASSERT_EQ(mount.MakeReadOnly(), "");
     ASSERT_FALSE(HasFatalFailure());
 
@@ -280,7 +266,7 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
 
     EXPECT_THAT(message, AllOf(HasSubstr("Read-only file system"),
                                HasSubstr("\"" + FullPath(target) + "\"")));
-    EXPECT_EQ(ReadFile(target), oldBytes);
+    EXPECT_EQ(ReadBytes(target), oldBytes);
     EXPECT_THAT(FolderNames(mount.path()), ElementsAre("target.bin"));
   }
 }
