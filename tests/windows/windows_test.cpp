@@ -22,6 +22,7 @@
 #include "pack/pack.h"
 #include "rom/rom_image.h"
 #include "run_tool.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using testing::BytesOf;
+using testing::kTableOffset;
 using testing::ReadBytes;
 using testing::RunTool;
 using testing::ScratchFolder;
@@ -148,8 +150,6 @@ TEST(WindowsFiles, AFileOf3GiBIsRefusedByItsSizeBeforeAnythingIsRead) {
 // ----------------------------------------------------------------------------------------
 
 // LoROM from bank 0x80: file offset 0 is 80:8000.
-constexpr std::size_t kTableOffset = 0x376F7;
-
 // Every byte coded as a literal, independent of the program's encoder.
 Bytes LiteralPack(const Bytes& data) {
   Bytes packed;
@@ -190,16 +190,19 @@ TEST(WindowsNames, CaseOnlyCollisionsAreRefusedWhereTheFolderIgnoresCase) {
     const char* first;
     const char* second;
     const char* firstName;
+    const char* secondLabel;
   };
-  for (const Case& c : {Case{"abcdef:809000|0010", "ABCDEF:80A000|0010", "abcdef"},
-                        Case{"ёжик01:809000|0010", "Ёжик01:80A000|0010", "ёжик01"}}) {
+  for (const Case& c :
+       {Case{"abcdef:809000|0010", "ABCDEF:80A000|0010", "abcdef", "ABCDEF (80:A000)"},
+        Case{"ёжик01:809000|0010", "Ёжик01:80A000|0010", "ёжик01", "Ёжик01 (80:A000)"}}) {
     SCOPED_TRACE(c.second);
     const std::string folder = dir / "packs";
     const std::string message = MessageOf([&] {
       ExtractPacks(image, {c.first, c.second}, folder);
     });
     EXPECT_NE(message.find("только регистром"), std::string::npos) << message;
-    EXPECT_NE(message.find(c.second), std::string::npos) << message;
+    // Named by its label, as every message names a line.
+    EXPECT_EQ(message.find("Строка " + std::string(c.secondLabel) + ": "), 0u) << message;
     // The first pack's file stays as written, under its own name.
     const fs::path written = PathOf(folder) / PathOf(std::string(c.firstName) + ".smc");
     EXPECT_EQ(ReadBytes(written), kTextModeBytes);
