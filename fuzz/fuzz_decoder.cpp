@@ -16,9 +16,11 @@
 //
 // Input: one control byte, the offset and the length as 32-bit little-endian values, then the
 // image. Control bit 0 folds the offset into 0..size, bit 1 folds the length into 0..FFFF, so
-// that most runs reach the groups instead of the up-front checks.
+// that most runs reach the groups instead of the up-front checks. Its other bits choose the
+// window and piece sizes of the piece-by-piece decoder, which must agree with the others too.
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include "app/jobs.h"
 #include "base/error.h"
 #include "fuzz_support.h"
+#include "pack/codec_paths.h"
 #include "pack/pack.h"
 
 namespace {
@@ -175,6 +178,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(expected.status != DecodeStatus::kOk && expected.status != DecodeStatus::kNegativeLength,
           "DataError for a good or negative request");
   }
+
+  // Piece by piece, through a small window of the image and small pieces of output (sizes from
+  // the control byte's other bits), read in bits of varying size: the same status and bytes, and
+  // no read outside [offset, size).
+  const std::size_t windowSize = 16 + ((control >> 2) & 7) * 5;
+  const std::size_t pieceSize = 8 * (1 + ((control >> 5) & 7));
+  std::size_t next = offsetInside ? static_cast<std::size_t>(offset) : 0;
+  std::size_t turn = 0;
+  tolvarin::ByteBuffer pieces;
+  const DecodeStatus piecesStatus = tolvarin::pack_internal::DecodePackPiecesWith(
+      tolvarin::pack_internal::BestCodecPath(), windowSize, pieceSize, size, offset, length,
+      [&](std::span<std::uint8_t> into) -> std::size_t {
+        Check(!into.empty() && next + into.size() <= size, "DecodePackPieces: read past the image");
+        const std::size_t count = std::min<std::size_t>(into.size(), 1 + (turn++ * 7) % 23);
+        std::memcpy(into.data(), image + next, count);
+        next += count;
+        return count;
+      },
+      [&](std::span<const std::uint8_t> piece) {
+        Check(piece.size() <= pieceSize, "DecodePackPieces: a piece larger than asked");
+        pieces.insert(pieces.end(), piece.begin(), piece.end());
+      });
+  Check(piecesStatus == expected.status, "DecodePackPieces: wrong status");
+  Check(piecesStatus != DecodeStatus::kOk || pieces == expected.bytes,
+        "DecodePackPieces: wrong bytes");
 
   ASAN_UNPOISON_MEMORY_REGION(storage.get(), pad + size);
   return 0;
