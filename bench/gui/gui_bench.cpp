@@ -9,7 +9,7 @@
 
 #include "app/gui/unit1.h"
 #include "app/jobs.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {
@@ -21,8 +21,8 @@ QByteArray LongTableImage() {
   records.reserve(kLines);
   for (int i = 0; i < kLines; ++i) {
     records.push_back(
-        {static_cast<std::uint16_t>(0x0800 + i % 0x100), static_cast<std::uint8_t>(0xC0 + i % 0x40),
-         static_cast<std::uint8_t>(0x80 + i % 0x80), static_cast<std::uint8_t>(i & 0xFF)});
+        {static_cast<std::uint8_t>(0xC0 + i % 0x40), static_cast<std::uint8_t>(0x80 + i % 0x80),
+         static_cast<std::uint8_t>(i & 0xFF), static_cast<std::uint16_t>(0x0800 + i % 0x100)});
   }
   return MakeImage(records);
 }

@@ -13,7 +13,7 @@
 
 #include "app/gui/check_dialog.h"
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {
@@ -25,7 +25,7 @@ QString Str(const char* utf8) {
 // Packs at 0x10000 (16 x AA), 0x10100 (16 x BB) and, across the bank boundary, 0x17FFE; the
 // table names the first two.
 QByteArray CheckImage() {
-  QByteArray image = MakeImage({{0x0010, 0x82, 0x80, 0x00}, {0x0010, 0x82, 0x81, 0x00}});
+  QByteArray image = MakeImage({{0x82, 0x80, 0x00, 0x0010}, {0x82, 0x81, 0x00, 0x0010}});
   image.append(QByteArray(0x40000 - image.size(), '\0'));
   image.replace(0x10000, 4, QByteArray("\x00\xAA\x00\xAA", 4));
   image.replace(0x10100, 4, QByteArray("\x00\xBB\x00\xBB", 4));

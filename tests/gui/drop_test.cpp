@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {
@@ -104,7 +104,7 @@ void DropTest::drop() {
   // The image holds one record; at 0x376F7 + 7 bytes it is far above 32 KiB.
   QVERIFY(WriteBytes(
       dir.filePath(QStringLiteral("game.smc")),
-      MakeImage({{0x0008, 0x80, 0x81, 0x00}}, {{0x100, QByteArray("\x22\x00\x05\x07", 4)}})));
+      MakeImage({{0x80, 0x81, 0x00, 0x0008}}, {{0x100, QByteArray("\x22\x00\x05\x07", 4)}})));
   QVERIFY(WriteBytes(dir.filePath(QStringLiteral("pointers.txt")), kListFile));
   QVERIFY(WriteBytes(dir.filePath(QStringLiteral("long.txt")),
                      QByteArray("0376F7:808100|0008\r\n").repeated(2000)));

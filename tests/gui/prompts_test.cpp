@@ -25,7 +25,7 @@
 
 #include "app/gui/qt_translation.h"
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {

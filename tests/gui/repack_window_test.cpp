@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
 #include "tests/patch/ips_reader.h"
 #include "tests/repack/repack_fixture.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/gui/qt_translation.h"
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ int main(int argc, char* argv[]) {
   std::vector<Record> records;
   for (int i = 0; i < 12; ++i) {
     records.push_back(
-        {static_cast<std::uint16_t>(0x0400 + 0x180 * i), static_cast<std::uint8_t>(0xC3 + i / 5),
-         static_cast<std::uint8_t>(0x80 + 0x0B * i), static_cast<std::uint8_t>(0x30 * i)});
+        {static_cast<std::uint8_t>(0xC3 + i / 5), static_cast<std::uint8_t>(0x80 + 0x0B * i),
+         static_cast<std::uint8_t>(0x30 * i), static_cast<std::uint16_t>(0x0400 + 0x180 * i)});
   }
   QTemporaryDir dir;
   const QString image = dir.filePath(QStringLiteral("tolvarin.smc"));

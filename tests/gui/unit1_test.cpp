@@ -17,7 +17,7 @@
 #include <QTextLayout>
 
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {
@@ -33,7 +33,7 @@ const QString kListABC = QStringLiteral(
 
 QByteArray ImageABC() {
   return MakeImage(
-      {{0x0008, 0x80, 0x81, 0x00}, {0x0010, 0x80, 0x82, 0x00}, {0x0000, 0x80, 0x83, 0x00}},
+      {{0x80, 0x81, 0x00, 0x0008}, {0x80, 0x82, 0x00, 0x0010}, {0x80, 0x83, 0x00, 0x0000}},
       {{0x100, kPackA}, {0x200, kPackB}});
 }
 
@@ -190,7 +190,7 @@ void Unit1Test::failedLoadKeepsImageAndFolder() {
   QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("first")));
   QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("second")));
   const QString first = dir.filePath(QStringLiteral("first/game.smc"));
-  QVERIFY(WriteBytes(first, MakeImage({{0x0008, 0x80, 0x81, 0x00}}, {{0x100, kPackA}})));
+  QVERIFY(WriteBytes(first, MakeImage({{0x80, 0x81, 0x00, 0x0008}}, {{0x100, kPackA}})));
   Window w;
   w.LoadRom(first);
   // A load that fails in another folder: the image, its size and its folder stay the first one's.
@@ -225,10 +225,10 @@ void Unit1Test::readPointersReplacesTheListOnce() {
 void Unit1Test::readPointersFailureKeepsText_data() {
   QTest::addColumn<QByteArray>("image");
   QTest::addColumn<QString>("error");
-  QTest::newRow("no end record") << MakeImage({{0x0008, 0x80, 0x81, 0x00}}, {}, false)
+  QTest::newRow("no end record") << MakeImage({{0x80, 0x81, 0x00, 0x0008}}, {}, false)
                                  << Str("нет конечной записи FF FF");
   QTest::newRow("end record cut by the image's end")
-      << MakeImage({{0x0008, 0x80, 0x81, 0x00}}, {}, false).append('\xFF')
+      << MakeImage({{0x80, 0x81, 0x00, 0x0008}}, {}, false).append('\xFF')
       << Str("нет конечной записи FF FF");
   QTest::newRow("image shorter than the table")
       << QByteArray(0x1000, '\0') << Str("слишком короткий");

@@ -1,5 +1,6 @@
-// Small synthetic images, file helpers and the scripted stand-in for the window's dialogs and
-// message boxes, shared by the window's tests, its benchmark and the screenshot helper.
+// The window's part of the support library (Qt, header-only): synthetic images as QByteArray, Qt
+// file helpers and the scripted stand-in for the window's dialogs and message boxes, shared by the
+// window's tests, its benchmark and the screenshot helper.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,12 @@
 #include <QStringList>
 
 #include "app/gui/prompts.h"
+#include "tests/support/images.h"
 
 namespace tolvarin::test {
 
-inline constexpr int kTableOffset = 0x376F7;
-
-struct Record {
-  std::uint16_t length;
-  std::uint8_t bank;
-  std::uint8_t high;
-  std::uint8_t low;
-};
+using testing::kTableOffset;
+using testing::Record;
 
 struct PlacedPack {
   int offset;
@@ -37,18 +33,11 @@ struct PlacedPack {
 // false, in which case the image stops right after the last record.
 inline QByteArray MakeImage(const std::vector<Record>& records,
                             const std::vector<PlacedPack>& packs = {}, bool withEnd = true) {
-  QByteArray image(kTableOffset, '\0');
+  const std::vector<std::uint8_t> table = testing::ImageWithTable(records, 0, withEnd);
+  QByteArray image(reinterpret_cast<const char*>(table.data()),
+                   static_cast<qsizetype>(table.size()));
   for (const PlacedPack& pack : packs) {
     image.replace(pack.offset, pack.bytes.size(), pack.bytes);
-  }
-  for (const Record& record : records) {
-    const char bytes[] = {static_cast<char>(record.length & 0xFF),
-                          static_cast<char>(record.length >> 8), static_cast<char>(record.low),
-                          static_cast<char>(record.high), static_cast<char>(record.bank)};
-    image.append(bytes, sizeof bytes);
-  }
-  if (withEnd) {
-    image.append("\xFF\xFF", 2);
   }
   return image;
 }
