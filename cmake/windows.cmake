@@ -11,6 +11,16 @@
 # Wide-character Windows calls only, and no min/max macros in the way of std::min.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
+# Installed (and zipped by cpack), the programs sit at the top of the folder, as Windows programs do.
+set(CMAKE_INSTALL_BINDIR .)
+
+# The window program's resources (its icon and version record) for app/gui and for the test that
+# reads them back: the .rc is filled in with the project's version and the icon's path.
+enable_language(RC)
+set(TOLVARIN_WINDOWS_ICON ${PROJECT_SOURCE_DIR}/data/org.example.tolvarin_codec.ico)
+set(TOLVARIN_WINDOWS_RC ${CMAKE_BINARY_DIR}/tolvarin-codec.rc)
+configure_file(${PROJECT_SOURCE_DIR}/app/gui/tolvarin-codec.rc.in ${TOLVARIN_WINDOWS_RC} @ONLY)
+
 if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()

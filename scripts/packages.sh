@@ -37,9 +37,10 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
 INSTALL_CHECK_PACKAGES=(lintian desktop-file-utils appstream man-db x11-utils)
 # The Windows build of the core and the CLI, cross-compiled and tested under Wine: mingw-w64 with
 # posix threads, zlib for mingw-w64, GoogleTest's sources (built for Windows by the build), Wine,
-# and the locale sources from which a Russian locale (code page 1251 for Wine) is made.
+# the locale sources from which a Russian locale (code page 1251 for Wine) is made, and icoutils,
+# whose icotool checks the Windows icon.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-  googletest libcli11-dev wine wine64 locales)
+  googletest libcli11-dev wine wine64 locales icoutils)
 
 # Node.js and npm run the BPS applier that checks our patches (scripts/patch_checkers.sh). A
 # machine may have them from elsewhere than Debian; only when npm is missing are Debian's installed.

@@ -17,6 +17,13 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 echo "-- built in $((SECONDS - start)) s"
 
+# The Windows icon is made from the SVG by scripts/windows_icon.sh; Explorer wants these sizes.
+icons="$(icotool --list data/org.example.tolvarin_codec.ico | sed -nE 's/.*--width=([0-9]+).*/\1/p')"
+if [ "$(echo $icons)" != "16 24 32 48 64 256" ]; then
+  echo "data/org.example.tolvarin_codec.ico holds the sizes $(echo $icons)" >&2
+  exit 1
+fi
+
 # Wine takes the Windows code page from the Unix locale. glibc finds a locale made with localedef
 # through LOCPATH, so the Russian one needs no root and no change to the system's locales.
 locales="$PWD/$build/locale"
@@ -84,3 +91,30 @@ run_tests() {
 
 run_tests 1252 LC_ALL=C.UTF-8 LANG=C.UTF-8 TOLVARIN_EXPECT_CODE_PAGE=1252
 run_tests 1251 LOCPATH="$locales" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 TOLVARIN_EXPECT_CODE_PAGE=1251
+
+# The zip a Windows user downloads: tolvarin.exe, the README, the copyright and the manual, and
+# nothing else; the tool in it runs alone (no DLL beside it).
+echo "-- the Windows zip"
+rm -rf "$build/packages"
+cpack --preset windows >/dev/null
+zip="$(ls "$PWD/$build"/packages/tolvarin-codec-*-win64.zip)"
+top="$(basename "$zip" .zip)"
+entries="$(cmake -E tar tf "$zip" | sed "s|^$top/||" | grep -v '/$' | sort)"
+expected="$( (echo README.md copyright tolvarin.exe; git ls-files 'docs/*.md' 'docs/*.png') |
+  tr ' ' '\n' | sort)"
+if [ "$entries" != "$expected" ]; then
+  echo "$zip holds:" >&2
+  echo "$entries" >&2
+  echo "and should hold:" >&2
+  echo "$expected" >&2
+  exit 1
+fi
+rm -rf "$build/zip-check" && mkdir -p "$build/zip-check"
+(cd "$build/zip-check" && cmake -E tar xf "$zip")
+version="$("$build/wine-run.sh" "$build/zip-check/$top/tolvarin.exe" --version </dev/null 2>&1)"
+"$wineserver" -w || true
+echo "   $zip: $(echo "$entries" | wc -l) files; its tolvarin.exe says: $version"
+case "$version" in
+  *"$(sed -nE 's/^project\(tolvarin-codec VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"*) ;;
+  *) echo "the zipped tolvarin.exe does not run alone" >&2; exit 1 ;;
+esac
