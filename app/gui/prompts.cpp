@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -183,6 +184,12 @@ class WidenWhenShown : public QObject {
   QTreeView& view_;
 };
 
+// What the dialog chose, in the system's own spelling: Qt names files with '/' everywhere, while on
+// Windows the messages, the folders derived from the path and the user all expect '\'.
+QString ChosenPath(const QFileDialog& dialog) {
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
 std::optional<QString> AskFileName(QWidget* parent, QFileDialog::AcceptMode mode,
                                    const QString& title, const QString& startName) {
   QFileDialog dialog(parent, title);
@@ -213,7 +220,7 @@ std::optional<QString> AskFileName(QWidget* parent, QFileDialog::AcceptMode mode
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return dialog.selectedFiles().constFirst();
+  return ChosenPath(dialog);
 }
 
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -253,7 +260,7 @@ std::optional<QString> QtPrompts::AskFolderName(const QString& title, const QStr
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  return dialog.selectedFiles().constFirst();
+  return ChosenPath(dialog);
 }
 
 void QtPrompts::ShowReport(const QString& text) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -55,7 +56,8 @@ QStringList DraggedFiles(const QMimeData* data) {
     if (!url.isLocalFile()) {
       return {};
     }
-    paths.append(url.toLocalFile());
+    // Qt spells local files with '/'; the core and its messages take the system's separator.
+    paths.append(QDir::toNativeSeparators(url.toLocalFile()));
   }
   return paths;
 }
