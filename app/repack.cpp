@@ -10,6 +10,7 @@
 #include "app/texts.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "pack/pack.h"
 #include "patch/patch.h"
 #include "rom/pointer_table.h"
@@ -577,14 +578,13 @@ std::vector<std::string> Repack(const RomImage& rom,
   const std::vector<std::uint8_t>& copierHeader = rom.CopierHeader();
   const bool hasHeader = rom.HasCopierHeader();
   std::error_code ec;
-  if (!std::filesystem::is_directory(packsFolder, ec)) {
+  if (!std::filesystem::is_directory(PathOf(packsFolder), ec)) {
     throw DataError(texts::NoPacksFolder(FullPath(packsFolder)));
   }
-  const std::string prefix = packsFolder.ends_with('/') ? packsFolder : packsFolder + '/';
   const PackFileSource files = [&](const std::string& name) -> std::optional<Bytes> {
-    const std::string path = prefix + name + ".smc";
+    const std::string path = PathIn(packsFolder, name + ".smc");
     std::error_code missing;
-    if (!std::filesystem::exists(path, missing)) {
+    if (!std::filesystem::exists(PathOf(path), missing)) {
       return std::nullopt;
     }
     return ReadInputFile(path, texts::FileVoice::kNamedFile);
