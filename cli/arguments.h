@@ -36,6 +36,7 @@ Runner DefinePack(CLI::App& command);
 Runner DefineUnpack(CLI::App& command);
 Runner DefineMap(CLI::App& command);
 Runner DefineRepack(CLI::App& command);
+Runner DefineTiles(CLI::App& command);
 
 // A file named on the command line, required. Its existence is left to the job, which reports a
 // missing file with the window's words.

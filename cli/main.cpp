@@ -32,6 +32,7 @@ constexpr Command kCommands[] = {
     {"unpack", "Decode one pack from any file (a ROM or a file written by pack)", DefineUnpack},
     {"map", "Print the file offset Decompress reads for a SNES address", DefineMap},
     {"repack", "Put edited pack files back into a new image, with BPS/IPS patches", DefineRepack},
+    {"tiles", "Draw any file as SNES tiles and write them as an indexed-colour PNG", DefineTiles},
 };
 
 // "; the commands are list, extract, pack, unpack and map"
