@@ -34,6 +34,19 @@ namespace {
   throw DataError(label != nullptr ? texts::LineFault(*label, words) : texts::Sentence(words));
 }
 
+// Decodes the pack a parsed line names into `out`, or throws the line's message.
+void DecodeLinePack(const RomImage& image, const PointerLine& line, ByteBuffer& out) {
+  const std::int32_t offset = SnesToFileOffset(line.bank, line.high, line.low);
+  const DecodeStatus status = LinePackStatus(image.RomSize(), offset, line.length, [&] {
+    return TryDecodePack(image.RomBytes(), offset, line.length, out);
+  });
+  if (status != DecodeStatus::kOk) {
+    const std::string label = texts::LineLabel(line.name, line.Address());
+    ThrowDecodeFailure(status, &label, offset, line.length, image.RomSize(),
+                       texts::PackSource::kImage);
+  }
+}
+
 bool IsDeviceName(std::string_view name) {
   // Windows reserves these names whatever the case and whatever blanks or dots follow them.
   std::size_t end = name.find_last_not_of(" .");
@@ -177,7 +190,6 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
   EnsureFolder(folder);
   // Each name written so far, by its case-folded form, with its line's label.
   std::map<std::string, std::pair<std::string, std::string>> written;
-  const std::span<const std::uint8_t> bytes(image.RomBytes());
   ByteBuffer unpacked;
   int count = 0;
   for (const std::string& text : lines) {
@@ -185,14 +197,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     const PointerLine line = ParsePointerLine(text);
     const std::string label = texts::LineLabel(line.name, line.Address());
     CheckPackName(line.name, line.Address());
-    const std::int32_t offset = SnesToFileOffset(line.bank, line.high, line.low);
-    const DecodeStatus status = LinePackStatus(image.RomSize(), offset, line.length, [&] {
-      return TryDecodePack(bytes, offset, line.length, unpacked);
-    });
-    if (status != DecodeStatus::kOk) {
-      ThrowDecodeFailure(status, &label, offset, line.length, image.RomSize(),
-                         texts::PackSource::kImage);
-    }
+    DecodeLinePack(image, line, unpacked);
     // Names that differ only in case are two files where the folder tells case apart, and one
     // file where it does not (Windows, macOS): there the later pack would silently replace the
     // earlier one while the count said both were written. The folder decides, not the system:
@@ -210,6 +215,12 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     ++count;
   }
   return count;
+}
+
+std::vector<std::uint8_t> UnpackLine(const RomImage& image, std::string_view text) {
+  ByteBuffer unpacked;
+  DecodeLinePack(image, ParsePointerLine(text), unpacked);
+  return {unpacked.begin(), unpacked.end()};
 }
 
 namespace {

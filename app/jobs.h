@@ -84,6 +84,10 @@ void CheckPackName(std::string_view name, SnesAddress address);
 // when extraction accepts it.
 std::optional<std::string> PackNameProblem(std::string_view name);
 
+// The pack one pointer line names, decoded from the image: the bytes Decompress writes for that
+// line, with the same failures, except that the name is not checked (nothing is written).
+std::vector<std::uint8_t> UnpackLine(const RomImage& image, std::string_view line);
+
 // Decodes the pack at image[offset] (see TryDecodePack) and returns its bytes, or throws:
 // RangeError ("Range check error") for a negative length, DataError in texts::DecodeFailure's words
 // for a pack that does not lie inside the data, which are taken for a file's (`unpack`).

@@ -3,6 +3,7 @@
 // window's tests answer them from a script, so every command can run without a person.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -62,6 +63,18 @@ class Prompts {
   virtual void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
                                std::function<void(int)> selectLine) = 0;
 };
+
+// The command boundary: whatever a command throws ends that command only. Its message goes to
+// the error box and the window stays as the command left it. Every menu command and every
+// control of the pack viewer runs through here.
+template <typename Command>
+void RunCommand(Prompts& prompts, Command&& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    prompts.ShowError(QString::fromUtf8(error.what()));
+  }
+}
 
 // The real dialogs and message boxes, modal over `parent`.
 class QtPrompts : public Prompts {

@@ -25,6 +25,7 @@
 #include "app/check.h"
 #include "app/drop.h"
 #include "app/gui/app_icon.h"
+#include "app/gui/tile_viewer.h"
 #include "app/jobs.h"
 #include "app/repack.h"
 #include "app/texts.h"
@@ -34,17 +35,6 @@ namespace {
 
 constexpr int kClientWidth = 288;
 constexpr int kClientHeight = 144;
-
-// The command boundary: whatever a command throws ends that command only. Its message goes to
-// the error box and the window stays as the command left it.
-template <typename Command>
-void RunCommand(Prompts& prompts, Command&& command) {
-  try {
-    command();
-  } catch (const std::exception& error) {
-    prompts.ShowError(QString::fromUtf8(error.what()));
-  }
-}
 
 // The local files a drag carries; empty when it carries anything else too (text, a web link).
 QStringList DraggedFiles(const QMimeData* data) {
@@ -159,6 +149,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
   Savepointers1 =  item("Save pointers", "Savepointers1", &TForm1::Savepointers1Click, true);
   Loadpointers1 =  item("Load pointers", "Loadpointers1", &TForm1::Loadpointers1Click, true);
   Checkpointers1 = item("Check pointers", "Checkpointers1", &TForm1::Checkpointers1Click, true);
+  Viewpack1 =      item("View pack", "Viewpack1", &TForm1::Viewpack1Click, true);
   Compression1 =   menu("Compression", "Compression1", true);
   Decompress1 =    item("Decompress", "Decompress1", &TForm1::Decompress1Click, false);
   Compress1 =      item("Compress", "Compress1", &TForm1::Compress1Click, true);
@@ -343,6 +334,27 @@ void TForm1::SelectListLine(int line) {
   Memo1->ensureCursorVisible();
   activateWindow();
   Memo1->setFocus();
+}
+
+void TForm1::Viewpack1Click() {
+  RunCommand(prompts_, [this] {
+    // The line under the text cursor, as Decompress takes lines: a whole line however the text
+    // area wraps it on screen, ended by a line break typed with Shift+Enter as by any other.
+    const QTextCursor cursor = Memo1->textCursor();
+    const QString block = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    const int start = at == 0 ? 0 : block.lastIndexOf(QChar::LineSeparator, at - 1) + 1;
+    const int end = block.indexOf(QChar::LineSeparator, at);
+    const QString line = block.mid(start, end < 0 ? -1 : end - start);
+    std::vector<std::uint8_t> pack = UnpackLine(rom_, line.toStdString());
+    if (viewer_ == nullptr) {
+      viewer_ = new TileViewer(prompts_, this);
+    }
+    viewer_->ShowPack(line, std::move(pack), QString::fromStdString(rom_.RomFolder()));
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+  });
 }
 
 void TForm1::Decompress1Click() {

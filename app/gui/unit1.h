@@ -22,6 +22,8 @@ class QPlainTextEdit;
 
 namespace tolvarin {
 
+class TileViewer;
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -50,6 +52,7 @@ class TForm1 : public QMainWindow {
   QAction* Savepointers1;
   QAction* Loadpointers1;
   QAction* Checkpointers1;  // enabled with Read pointers
+  QAction* Viewpack1;
   QMenu* Compression1;
   QAction* Decompress1;  // disabled until an image is loaded
   QAction* Compress1;
@@ -64,6 +67,7 @@ class TForm1 : public QMainWindow {
   void Savepointers1Click();
   void Loadpointers1Click();
   void Checkpointers1Click();
+  void Viewpack1Click();
   void Decompress1Click();
   void Compress1Click();
   void Repack1Click();
@@ -102,6 +106,13 @@ class TForm1 : public QMainWindow {
   // always belong together.
   RomImage rom_;
   std::string romPath_;  // the file rom_ came from: Repack never writes over it
+
+  // The pack viewer, made by the first View pack and kept (hidden when closed) for the next.
+  TileViewer* viewer_ = nullptr;
+
+ public:
+  // The pack viewer, or null before the first View pack.
+  TileViewer* Viewer() const { return viewer_; }
 };
 
 }  // namespace tolvarin

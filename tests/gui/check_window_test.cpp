@@ -71,7 +71,10 @@ void CheckWindowTest::itemSitsAfterLoadPointersAndWaitsForAnImage() {
   TForm1 form(&prompts);
   QCOMPARE(form.Checkpointers1->text(), QStringLiteral("Check pointers"));
   QCOMPARE(form.Checkpointers1->objectName(), QStringLiteral("Checkpointers1"));
-  QCOMPARE(form.Pointers1->actions().last(), form.Checkpointers1);
+  // View pack alone comes after it, at the menu's end.
+  QCOMPARE(form.Pointers1->actions().last(), form.Viewpack1);
+  QCOMPARE(form.Pointers1->actions().indexOf(form.Viewpack1),
+           form.Pointers1->actions().indexOf(form.Checkpointers1) + 1);
   QCOMPARE(form.Pointers1->actions().indexOf(form.Checkpointers1),
            form.Pointers1->actions().indexOf(form.Loadpointers1) + 1);
   // Reachable exactly when Read pointers is.

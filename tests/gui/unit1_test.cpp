@@ -131,6 +131,7 @@ void Unit1Test::windowAtStart() {
       {form.Savepointers1, QStringLiteral("Save pointers"), true},
       {form.Loadpointers1, QStringLiteral("Load pointers"), true},
       {form.Checkpointers1, QStringLiteral("Check pointers"), true},
+      {form.Viewpack1, QStringLiteral("View pack"), true},
       {form.Compression1->menuAction(), QStringLiteral("Compression"), true},
       {form.Decompress1, QStringLiteral("Decompress"), false},
       {form.Compress1, QStringLiteral("Compress"), true},
@@ -145,8 +146,9 @@ void Unit1Test::windowAtStart() {
            (QList<QAction*>{form.File1->menuAction(), form.Pointers1->menuAction(),
                             form.Compression1->menuAction(), form.About1}));
   QCOMPARE(form.File1->actions(), QList<QAction*>{form.LoadROM1});
-  QCOMPARE(form.Pointers1->actions(), (QList<QAction*>{form.Readpointers1, form.Savepointers1,
-                                                       form.Loadpointers1, form.Checkpointers1}));
+  QCOMPARE(form.Pointers1->actions(),
+           (QList<QAction*>{form.Readpointers1, form.Savepointers1, form.Loadpointers1,
+                            form.Checkpointers1, form.Viewpack1}));
   QCOMPARE(form.Compression1->actions(),
            (QList<QAction*>{form.Decompress1, form.Compress1, form.Repack1}));
 }
