@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class FilePrompts : public Prompts {
   std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return Next(); }
   void ShowMessage(const QString&) override {}
   void ShowError(const QString& text) override { errors.push_back(text); }
+  void ShowCheckReport(const QList<CheckRow>&, const QString&, std::function<void(int)>) override {}
 
  private:
   std::optional<QString> Next() {
