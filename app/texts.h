@@ -171,6 +171,22 @@ std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp,
 // Why a width x height sheet cannot be written as a PNG at `scale`.
 std::string PngFailure(PngStatus status, int width, int height, int scale);
 
+// The window's pack viewer (View pack): its title before the pointer line it shows, the labels
+// of its controls and the titles of its file dialogs.
+inline constexpr const char* kViewerTitle = "View pack — ";
+inline constexpr const char* kViewerDepth = "Бит на точку";
+inline constexpr const char* kViewerColumns = "Столбцов";
+inline constexpr const char* kViewerSkip = "Пропуск";
+inline constexpr const char* kViewerZoom = "Масштаб";
+inline constexpr const char* kViewerColors = "Цвета";
+inline constexpr const char* kViewerGrey = "Серая шкала";
+inline constexpr const char* kViewerPaletteRow = "Строка";
+inline constexpr const char* kViewerLoadPalette = "Палитра…";
+inline constexpr const char* kViewerTransparent = "0 прозрачный";
+inline constexpr const char* kViewerSavePng = "Save PNG…";
+inline constexpr const char* kViewerPaletteDialogTitle = "Выберите файл палитры...";
+inline constexpr const char* kViewerPngDialogTitle = "Укажите имя файла для сохранения PNG...";
+
 // --- Repack ------------------------------------------------------------------------------------
 // Figures are file offsets without a copier header, written 0x%06X; sizes in decimal bytes.
 

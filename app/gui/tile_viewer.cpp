@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/texts.h"
+
 namespace tolvarin {
 
 QImage ZoomedTileImage(const IndexedImage& sheet, std::span<const Rgb> colors, bool transparent,
@@ -79,9 +81,9 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
       Zoom1(new QComboBox(this)),
       Palette1(new QComboBox(this)),
       PaletteRow1(new QSpinBox(this)),
-      LoadPalette1(new QPushButton(QStringLiteral("Палитра…"), this)),
-      Transparent1(new QCheckBox(QStringLiteral("0 прозрачный"), this)),
-      SavePNG1(new QPushButton(QStringLiteral("Save PNG…"), this)),
+      LoadPalette1(new QPushButton(QString::fromUtf8(texts::kViewerLoadPalette), this)),
+      Transparent1(new QCheckBox(QString::fromUtf8(texts::kViewerTransparent), this)),
+      SavePNG1(new QPushButton(QString::fromUtf8(texts::kViewerSavePng), this)),
       Scroll1(new QScrollArea(this)),
       Canvas1(new TileCanvas),
       PaletteDialog1(FileDialog::Kind::kOpen, prompts),
@@ -99,11 +101,11 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
     Zoom1->addItem(QString::number(zoom) + QStringLiteral("×"), zoom);
   }
   Zoom1->setCurrentIndex(1);
-  Palette1->addItem(QStringLiteral("Серая шкала"));
+  Palette1->addItem(QString::fromUtf8(texts::kViewerGrey));
   PaletteRow1->setRange(0, 0);
   PaletteRow1->setEnabled(false);
-  PaletteDialog1.Title = QStringLiteral("Выберите файл палитры...");
-  PngDialog1.Title = QStringLiteral("Укажите имя файла для сохранения PNG...");
+  PaletteDialog1.Title = QString::fromUtf8(texts::kViewerPaletteDialogTitle);
+  PngDialog1.Title = QString::fromUtf8(texts::kViewerPngDialogTitle);
 
   Depth1->setObjectName(QStringLiteral("Depth1"));
   Columns1->setObjectName(QStringLiteral("Columns1"));
@@ -124,13 +126,13 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
     row->addWidget(label);
     row->addWidget(control);
   };
-  labelled(layoutRow, QStringLiteral("Бит на точку"), Depth1);
-  labelled(layoutRow, QStringLiteral("Столбцов"), Columns1);
-  labelled(layoutRow, QStringLiteral("Пропуск"), Skip1);
-  labelled(layoutRow, QStringLiteral("Масштаб"), Zoom1);
+  labelled(layoutRow, QString::fromUtf8(texts::kViewerDepth), Depth1);
+  labelled(layoutRow, QString::fromUtf8(texts::kViewerColumns), Columns1);
+  labelled(layoutRow, QString::fromUtf8(texts::kViewerSkip), Skip1);
+  labelled(layoutRow, QString::fromUtf8(texts::kViewerZoom), Zoom1);
   layoutRow->addStretch();
-  labelled(colorRow, QStringLiteral("Цвета"), Palette1);
-  labelled(colorRow, QStringLiteral("Строка"), PaletteRow1);
+  labelled(colorRow, QString::fromUtf8(texts::kViewerColors), Palette1);
+  labelled(colorRow, QString::fromUtf8(texts::kViewerPaletteRow), PaletteRow1);
   colorRow->addWidget(LoadPalette1);
   colorRow->addWidget(Transparent1);
   colorRow->addStretch();
@@ -185,7 +187,7 @@ void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
     Skip1->setRange(0, static_cast<int>(std::min<std::size_t>(pack_.size() - 1, 0x7FFFFFFF)));
     Skip1->setValue(static_cast<int>(layout.skip));
   }
-  setWindowTitle(QStringLiteral("View pack — ") + line);
+  setWindowTitle(QString::fromUtf8(texts::kViewerTitle) + line);
   // Save PNG… offers the pack's name, as Decompress names its file, in the folder the last PNG
   // went to, or else beside the image.
   const QString pngFolder = savedFolder_.isEmpty() ? folder : savedFolder_;
