@@ -1,5 +1,6 @@
 #include "app/tiles.h"
 
+#include "app/jobs.h"
 #include "app/read_file.h"
 #include "app/texts.h"
 #include "base/error.h"
@@ -33,7 +34,10 @@ std::vector<Rgb> PaletteRow(std::span<const std::uint8_t> file, const std::strin
 }
 
 void SaveTilesPng(const std::string& path, const IndexedImage& sheet, std::span<const Rgb> colors,
-                  bool transparent, int scale) {
+                  bool transparent, int scale, const std::vector<std::string>& inputPaths) {
+  for (const std::string& input : inputPaths) {
+    RefuseOutputOverInput(path, input);
+  }
   std::vector<std::uint8_t> png;
   const PngStatus status = TryEncodeIndexedPng(sheet, colors, transparent, scale, png);
   if (status != PngStatus::kOk) {
@@ -43,6 +47,10 @@ void SaveTilesPng(const std::string& path, const IndexedImage& sheet, std::span<
 }
 
 void ExportTiles(const TileExport& job) {
+  const std::vector<std::string> inputs = {job.inputPath, job.palettePath};
+  for (const std::string& input : inputs) {
+    RefuseOutputOverInput(job.outputPath, input);
+  }
   const std::vector<std::uint8_t> input =
       ReadInputFile(job.inputPath, texts::FileVoice::kNamedFile);
   const IndexedImage sheet = DrawTileSheet(input, job.layout);
@@ -50,7 +58,7 @@ void ExportTiles(const TileExport& job) {
                                       ? GreyRamp(job.layout.bpp)
                                       : PaletteRow(LoadPaletteFile(job.palettePath),
                                                    job.palettePath, job.layout.bpp, job.paletteRow);
-  SaveTilesPng(job.outputPath, sheet, colors, job.transparent, job.scale);
+  SaveTilesPng(job.outputPath, sheet, colors, job.transparent, job.scale, inputs);
 }
 
 }  // namespace tolvarin

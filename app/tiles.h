@@ -32,9 +32,10 @@ std::vector<Rgb> PaletteRow(std::span<const std::uint8_t> file, const std::strin
 // hold 1 << bpp of them; with `transparent`, index 0 fully transparent), every pixel a
 // `scale` x `scale` square, replacing any file of that name atomically. A scale outside 1-8 or a
 // picture wider or taller than 1000000 pixels once scaled throws DataError before anything is
-// written.
+// written, and so does a path that is one of the files the picture came from, `inputPaths` (the
+// tiles' file or image, the palette file; empty paths are skipped): see RefuseOutputOverInput.
 void SaveTilesPng(const std::string& path, const IndexedImage& sheet, std::span<const Rgb> colors,
-                  bool transparent, int scale);
+                  bool transparent, int scale, const std::vector<std::string>& inputPaths = {});
 
 // What `tolvarin tiles` is asked for.
 struct TileExport {
@@ -48,7 +49,8 @@ struct TileExport {
 };
 
 // Reads the input whole (a missing file fails as a list file does), draws it, takes the colours
-// and writes the PNG. Nothing is written when any step fails.
+// and writes the PNG. Nothing is written when any step fails; an output that is the input or the
+// palette file is refused before anything is read.
 void ExportTiles(const TileExport& job);
 
 }  // namespace tolvarin

@@ -172,7 +172,7 @@ TileLayout TileViewer::Layout() const {
 }
 
 void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
-                          const QString& folder) {
+                          const QString& folder, const std::string& imagePath) {
   // Drawn before anything changes: a pack that cannot be shown leaves the viewer as it was.
   TileLayout layout = Layout();
   if (layout.skip >= static_cast<std::int64_t>(pack.size())) {
@@ -181,6 +181,7 @@ void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
   IndexedImage sheet = DrawTileSheet(pack, layout);
   pack_ = std::move(pack);
   sheet_ = std::move(sheet);
+  imagePath_ = imagePath;
   {
     const QSignalBlocker blocker(Skip1);
     // A skip of the whole pack leaves nothing to draw, so the last byte is the furthest.
@@ -258,8 +259,9 @@ void TileViewer::SavePNG1Click() {
     if (pack_.empty() || !PngDialog1.Execute()) {
       return;
     }
+    // Neither the image nor the palette file is ever written over by a picture of them.
     SaveTilesPng(PngDialog1.FileName.toStdString(), sheet_, colors_, Transparent1->isChecked(),
-                 Zoom());
+                 Zoom(), {imagePath_, palettePath_});
     savedFolder_ = QFileInfo(PngDialog1.FileName).absolutePath();
   });
 }

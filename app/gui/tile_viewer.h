@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QImage>
@@ -56,9 +57,11 @@ class TileViewer : public QWidget {
 
   // Shows `pack`, the pack of the pointer line `line`, with the controls as they stand (a skip
   // past the new pack's last byte is brought back to 0). Save PNG… then offers the line's name
-  // with ".png", in the folder of the last PNG saved or else in `folder`. Throws, changing
-  // nothing, when the pack cannot be drawn at all (it is empty).
-  void ShowPack(const QString& line, std::vector<std::uint8_t> pack, const QString& folder);
+  // with ".png", in the folder of the last PNG saved or else in `folder`, and refuses to write
+  // over `imagePath`, the image the pack came from. Throws, changing nothing, when the pack
+  // cannot be drawn at all (it is empty).
+  void ShowPack(const QString& line, std::vector<std::uint8_t> pack, const QString& folder,
+                const std::string& imagePath = {});
 
   // What is drawn now, at the zoom chosen.
   const QImage& Image() const { return Canvas1->Image(); }
@@ -100,7 +103,8 @@ class TileViewer : public QWidget {
   std::vector<Rgb> colors_;
   std::vector<std::uint8_t> paletteBytes_;
   std::string palettePath_;
-  QString savedFolder_;  // where the last PNG went
+  std::string imagePath_;  // the image the pack came from
+  QString savedFolder_;    // where the last PNG went
 };
 
 }  // namespace tolvarin

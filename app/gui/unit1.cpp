@@ -350,7 +350,7 @@ void TForm1::Viewpack1Click() {
     if (viewer_ == nullptr) {
       viewer_ = new TileViewer(prompts_, this);
     }
-    viewer_->ShowPack(line, std::move(pack), QString::fromStdString(rom_.RomFolder()));
+    viewer_->ShowPack(line, std::move(pack), QString::fromStdString(rom_.RomFolder()), romPath_);
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -84,6 +85,7 @@ class TileViewerTest : public QObject {
   void aLineThatCannotBeShownSaysWhyAsDecompressDoes();
   void zoomMakesSharpSquares();
   void aPaletteTooShortForTheDepthFallsBackToGrey();
+  void savePngNeverWritesOverTheImageOrThePalette();
 };
 
 void TileViewerTest::showsTheLineUnderTheCursorInOneWindow() {
@@ -211,6 +213,35 @@ void TileViewerTest::aPaletteTooShortForTheDepthFallsBackToGrey() {
   QCOMPARE(viewer->Image().colorCount(), 16);
   QCOMPARE(viewer->Image().color(15), qRgb(255, 255, 255));
   QCOMPARE(viewer->Image().color(1), qRgb(17, 17, 17));
+}
+
+void TileViewerTest::savePngNeverWritesOverTheImageOrThePalette() {
+  Window w;
+  w.ViewLine(0);
+  TileViewer* viewer = w.form.Viewer();
+  QVERIFY(viewer != nullptr);
+  const QString palette = w.dir.filePath(QStringLiteral("grey.pal"));
+  const QByteArray paletteBytes("\x00\x00\xFF\x7F", 4);
+  QVERIFY(WriteBytes(palette, paletteBytes));
+  w.prompts.openAnswers.push_back(palette);
+  viewer->Depth1->setCurrentIndex(viewer->Depth1->findData(1));
+  viewer->LoadPalette1->click();
+  QVERIFY(w.prompts.errors.isEmpty());
+
+  const QString rom = w.dir.filePath(QStringLiteral("game.smc"));
+  // The image under another spelling of its path, then the palette file.
+  w.prompts.saveAnswers.push_back(w.dir.filePath(QStringLiteral("sub/../game.smc")));
+  w.prompts.saveAnswers.push_back(palette);
+  QVERIFY(QDir(w.dir.path()).mkdir(QStringLiteral("sub")));
+  viewer->SavePNG1->click();
+  viewer->SavePNG1->click();
+  QCOMPARE(w.prompts.errors.size(), 2);
+  QVERIFY2(w.prompts.errors[0].contains(QStringLiteral("это входной файл \"") + rom),
+           qPrintable(w.prompts.errors[0]));
+  QVERIFY2(w.prompts.errors[1].contains(QStringLiteral("это входной файл \"") + palette),
+           qPrintable(w.prompts.errors[1]));
+  QCOMPARE(ReadBytes(rom), std::optional<QByteArray>(Image()));
+  QCOMPARE(ReadBytes(palette), std::optional<QByteArray>(paletteBytes));
 }
 
 }  // namespace tolvarin::test
