@@ -15,7 +15,7 @@
 
 #include "app/gui/tile_viewer.h"
 #include "app/gui/unit1.h"
-#include "tests/gui/gui_fixtures.h"
+#include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
 namespace {
@@ -38,7 +38,7 @@ const QString kLines = QStringLiteral(
     "03770B:BF8000|0040\n");
 
 QByteArray Image() {
-  return MakeImage({{0x0040, 0x80, 0x81, 0x00}, {0x0018, 0x80, 0x82, 0x00}},
+  return MakeImage({{0x80, 0x81, 0x00, 0x0040}, {0x80, 0x82, 0x00, 0x0018}},
                    {{0x100, FillPack('\xF0', 8)}, {0x200, FillPack('\x81', 3)}});
 }
 
