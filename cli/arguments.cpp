@@ -21,6 +21,21 @@ void AddPath(CLI::App& command, const std::string& name, std::string& path,
   command.add_option(name, path, description)->type_name("FILE")->required();
 }
 
+void AddHeaderOption(CLI::App& command, HeaderMode& mode) {
+  const CLI::Validator known(
+      [](std::string& text) {
+        return ParseHeaderMode(text) ? std::string() : Quoted(text) + "is not auto, yes or no";
+      },
+      "", "header-mode");
+  command
+      .add_option_function<std::string>(
+          "--header", [&mode](const std::string& text) { mode = ParseHeaderMode(text).value(); },
+          "Whether ROM starts with a 512-byte copier header: auto (when its size is a multiple "
+          "of 32 KiB plus 512), yes or no (default: auto)")
+      ->type_name("auto|yes|no")
+      ->check(known);
+}
+
 CLI::Validator CountValidator() {
   return CLI::Validator([](std::string& text) { return CountProblem(text); }, "", "count");
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/jobs.h"
+
 namespace tolvarin::cli {
 
 // The tool's exit statuses besides 0. A job that fails throws; main prints its message and exits
@@ -42,6 +44,11 @@ Runner DefineTiles(CLI::App& command);
 // missing file with the window's words.
 void AddPath(CLI::App& command, const std::string& name, std::string& path,
              const std::string& description);
+
+// --header auto|yes|no on a command that reads a ROM image: whether the file starts with a
+// 512-byte copier header (auto: when its size is a whole number of 32 KiB banks plus 512). Any
+// other value is a wrong command line. `mode` keeps its value (auto) when the option is absent.
+void AddHeaderOption(CLI::App& command, HeaderMode& mode);
 
 // LENGTH or OFFSET: decimal or 0x-prefixed hex, 0 to 0x7FFFFFFF (see app/values.h).
 CLI::Validator CountValidator();

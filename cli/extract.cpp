@@ -1,4 +1,4 @@
-// tolvarin extract ROM [-l LIST] [-d DIR]: Decompress.
+// tolvarin extract ROM [-l LIST] [-d DIR] [--header MODE]: Decompress.
 #include <memory>
 
 #include "app/jobs.h"
@@ -10,6 +10,7 @@ namespace tolvarin::cli {
 Runner DefineExtract(CLI::App& command) {
   struct Args {
     std::string rom;
+    HeaderMode header = HeaderMode::kAuto;
     std::string list;
     std::string dir;
     CLI::Option* listGiven = nullptr;
@@ -17,6 +18,7 @@ Runner DefineExtract(CLI::App& command) {
   };
   auto args = std::make_shared<Args>();
   AddPath(command, "ROM", args->rom, "The ROM image");
+  AddHeaderOption(command, args->header);
   args->listGiven = command
                         .add_option("-l,--list", args->list,
                                     "The list file to unpack (default: the image's own table)")
@@ -26,7 +28,7 @@ Runner DefineExtract(CLI::App& command) {
                                    "The folder for the pack files (default: \"packs\" beside ROM)")
                        ->type_name("DIR");
   return [args] {
-    const RomImage image = LoadRom(args->rom);
+    const RomImage image = LoadRom(args->rom, args->header);
     ExtractOptions options;
     options.inputPaths.push_back(args->rom);
     if (args->listGiven->count() > 0) {

@@ -54,7 +54,7 @@ Runner DefineRepack(CLI::App& command) {
     std::string expandTo;
     bool allowBankCross = false;
     std::string checksum = "auto";
-    std::string header = "auto";
+    HeaderMode header = HeaderMode::kAuto;
     CLI::Option* listOption = nullptr;
   };
   auto args = std::make_shared<Args>();
@@ -92,11 +92,7 @@ Runner DefineRepack(CLI::App& command) {
                   "keep: never (default: auto)")
       ->type_name("auto|fix|keep")
       ->check(CLI::IsMember({"auto", "fix", "keep"}));
-  command
-      .add_option("--header", args->header,
-                  "Whether ROM starts with a 512-byte copier header (default: auto)")
-      ->type_name("auto|yes|no")
-      ->check(CLI::IsMember({"auto", "yes", "no"}));
+  AddHeaderOption(command, args->header);
   return [args] {
     RepackOptions options;
     for (const std::string& range : args->free) {
@@ -109,8 +105,7 @@ Runner DefineRepack(CLI::App& command) {
     options.checksum = args->checksum == "fix"    ? ChecksumMode::kFix
                        : args->checksum == "keep" ? ChecksumMode::kKeep
                                                   : ChecksumMode::kAuto;
-    // CLI11 has checked the mode, so it parses.
-    const RomImage image = LoadRom(args->rom, ParseHeaderMode(args->header).value());
+    const RomImage image = LoadRom(args->rom, args->header);
     const bool fromList = args->listOption->count() > 0;
     std::optional<std::vector<std::string>> lines;
     if (fromList) {

@@ -81,6 +81,41 @@ TEST(Check, OneImageWithEveryCode) {
             "BANKX1\t82:FFFE\t0x017FFE\t16\t4\t0x018002\tinfo\tbank-cross\n");
 }
 
+// The same cartridge with a copier header before it: the same findings, names and offsets, with
+// `header` first; the header skipped by force says that the size did not suggest one.
+TEST(Check, HeaderedImageGivesTheSameFindingsPlusHeader) {
+  const Bytes raw = EveryCodeImage();
+  Bytes file(512, 0x55);
+  file.insert(file.end(), raw.begin(), raw.end());
+  const RomImage headered = *RomImage::FromFileBytes(file, "/x", HeaderMode::kAuto);
+  ASSERT_TRUE(headered.HasCopierHeader());
+
+  const CheckReport plain = CheckPointerList(testing::MakeRom(raw), kEveryCodeList);
+  const CheckReport report = CheckPointerList(headered, kEveryCodeList);
+  ASSERT_EQ(report.findings.size(), plain.findings.size() + 1);
+  EXPECT_EQ(report.findings[0].code, CheckCode::kHeader);
+  EXPECT_EQ(report.findings[0].level, CheckLevel::kInfo);
+  EXPECT_EQ(CheckFindingText(report, report.findings[0]),
+            "info header: в начале файла заголовок копировщика (512 байт): он пропущен, смещения "
+            "и имена строк считаются как в образе без него");
+  for (std::size_t i = 0; i < plain.findings.size(); ++i) {
+    EXPECT_EQ(CheckFindingText(report, report.findings[i + 1]),
+              CheckFindingText(plain, plain.findings[i]));
+  }
+  EXPECT_EQ(CheckReportTsv(report), CheckReportTsv(plain));
+  EXPECT_EQ(CheckSummaryText(report.summary), CheckSummaryText(plain.summary));
+  // The image's own table reads the same through the header.
+  EXPECT_EQ(CheckReportTsv(CheckPointerTable(headered)),
+            CheckReportTsv(CheckPointerTable(testing::MakeRom(raw))));
+
+  const RomImage forced = *RomImage::FromFileBytes(raw, "/x", HeaderMode::kYes);
+  const CheckReport forcedReport = CheckPointerTable(forced);
+  ASSERT_FALSE(forcedReport.findings.empty());
+  EXPECT_EQ(CheckFindingText(forcedReport, forcedReport.findings[0]),
+            "info header: первые 512 байт файла пропущены как заголовок копировщика, хотя размер "
+            "файла на него не указывает; смещения и имена строк считаются без них");
+}
+
 // The check's errors are exactly extraction's refusals: a line with no error extracts, a line
 // with one fails, for the fixture's lines and for many random lines around its packs and ends.
 TEST(Check, ErrorsAreWhatExtractionRefuses) {

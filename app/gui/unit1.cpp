@@ -36,6 +36,13 @@ namespace {
 constexpr int kClientWidth = 288;
 constexpr int kClientHeight = 144;
 
+// "Tolvarin (SNES) codec", with " [+512]" while the loaded image's offsets count after a copier
+// header.
+QString WindowCaption(bool copierHeader) {
+  return copierHeader ? QStringLiteral("Tolvarin (SNES) codec [+512]")
+                      : QStringLiteral("Tolvarin (SNES) codec");
+}
+
 // The local files a drag carries; empty when it carries anything else too (text, a web link).
 QStringList DraggedFiles(const QMimeData* data) {
   QStringList paths;
@@ -104,7 +111,7 @@ TForm1::TForm1(Prompts* prompts, QWidget* parent)
       OpenDialog1(FileDialog::Kind::kOpen, prompts_),
       SaveDialog1(FileDialog::Kind::kSave, prompts_) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Tolvarin (SNES) codec"));
+  setWindowTitle(WindowCaption(false));
   setWindowIcon(AppIcon());
   setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
@@ -242,6 +249,9 @@ void TForm1::LoadRom(const std::string& path) {
   RomImage loaded = tolvarin::LoadRom(path);
   rom_ = std::move(loaded);
   romPath_ = path;
+  // The caption says when offsets are counted after a copier header, so that the user knows which
+  // reading of the file is in force; without one it stays the program's own.
+  setWindowTitle(WindowCaption(rom_.HasCopierHeader()));
   // The list in the text area stays; it now refers to the new image.
   Pointers1->setEnabled(true);
   Decompress1->setEnabled(true);

@@ -80,6 +80,54 @@ TEST_F(CheckCliTest, TheImagesOwnTableWhenNoListIsGiven) {
   EXPECT_EQ(noEnd.out, "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n");
 }
 
+// A copier header before the same cartridge: found by its size, skipped, and reported; every
+// line, name and offset as in the raw form. --header says it outright.
+TEST_F(CheckCliTest, HeaderOption) {
+  testing::Bytes file(512, 0x55);
+  const testing::Bytes raw = testing::EveryCodeImage();
+  file.insert(file.end(), raw.begin(), raw.end());
+  const std::string headered = dir_ / "headered.smc";
+  testing::WriteBytes(headered, file);
+
+  const ToolRun plain = RunTool({"check", rom_, "-l", list_});
+  const ToolRun found = RunTool({"check", headered, "-l", list_});
+  const std::string headerLine =
+      "info header: в начале файла заголовок копировщика (512 байт): он пропущен, смещения и "
+      "имена строк считаются как в образе без него\n";
+  EXPECT_EQ(found.exitCode, 1);
+  EXPECT_EQ(found.out, headerLine + plain.out);
+  EXPECT_EQ(RunTool({"check", headered, "-l", list_, "--header", "yes"}).out, found.out);
+  EXPECT_EQ(RunTool({"check", headered, "-l", list_, "--tsv"}).out,
+            RunTool({"check", rom_, "-l", list_, "--tsv"}).out);
+  EXPECT_EQ(RunTool({"list", headered}).out, RunTool({"list", rom_}).out);
+  EXPECT_EQ(RunTool({"check", rom_, "-l", list_, "--header", "auto"}).out, plain.out);
+  EXPECT_EQ(RunTool({"check", rom_, "-l", list_, "--header", "no"}).out, plain.out);
+
+  // Read without the header, the table is not where it should be.
+  const ToolRun unskipped = RunTool({"check", headered, "--header", "no"});
+  EXPECT_EQ(unskipped.exitCode, 1);
+  EXPECT_TRUE(unskipped.out.starts_with("error no-end: ")) << unskipped.out;
+  EXPECT_EQ(RunTool({"list", headered, "--header", "no"}).exitCode, 1);
+
+  // Forced on a file whose size does not suggest a header.
+  const ToolRun forced = RunTool({"check", rom_, "--header", "yes"});
+  EXPECT_TRUE(forced.out.starts_with("info header: первые 512 байт файла пропущены")) << forced.out;
+
+  // Extraction reads the packs at the same places and names the files the same way.
+  ASSERT_EQ(RunTool({"extract", headered, "-d", dir_ / "a"}).exitCode, 0);
+  ASSERT_EQ(RunTool({"extract", rom_, "-d", dir_ / "b"}).exitCode, 0);
+  EXPECT_EQ(testing::FolderEntries(dir_ / "a"), testing::FolderEntries(dir_ / "b"));
+  EXPECT_EQ(testing::ReadBytes(dir_ / "a/0376F7.smc"), testing::ReadBytes(dir_ / "b/0376F7.smc"));
+
+  for (const std::string command : {"list", "extract", "check"}) {
+    const ToolRun wrong = RunTool({command, rom_, "--header", "maybe"});
+    EXPECT_EQ(wrong.exitCode, 2) << command;
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_TRUE(wrong.err.starts_with("tolvarin " + command + ": ")) << wrong.err;
+    EXPECT_NE(wrong.err.find("--header"), std::string::npos) << wrong.err;
+  }
+}
+
 TEST_F(CheckCliTest, WrongCommandLinesAndFailedReads) {
   struct Case {
     std::vector<std::string> args;
