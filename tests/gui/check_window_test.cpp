@@ -64,6 +64,7 @@ class CheckWindowTest : public QObject {
   void doubleClickSelectsTheLine();
   void cleanListGivesAMessageBox();
   void dialogShowsRowsAndReportsDoubleClicks();
+  void captionShowsASkippedCopierHeader();
 };
 
 void CheckWindowTest::itemSitsAfterLoadPointersAndWaitsForAnImage() {
@@ -222,6 +223,34 @@ void CheckWindowTest::dialogShowsRowsAndReportsDoubleClicks() {
   QCOMPARE(open.size(), 1);
   QCOMPARE(open.front()->Summary->text(), Str("второй"));
   open.front()->close();
+}
+
+void CheckWindowTest::captionShowsASkippedCopierHeader() {
+  Window w;  // a raw image is loaded
+  QCOMPARE(w.form.windowTitle(), QStringLiteral("Tolvarin (SNES) codec"));
+  const QString headered = w.dir.filePath(QStringLiteral("headered.smc"));
+  QVERIFY(WriteBytes(headered, QByteArray(512, '\x55') + CheckImage()));
+  w.prompts.openAnswers.push_back(headered);
+  w.form.LoadROM1->trigger();
+  QVERIFY(w.prompts.errors.isEmpty());
+  QCOMPARE(w.form.windowTitle(), QStringLiteral("Tolvarin (SNES) codec [+512]"));
+
+  // The same table and the same check as the raw image, with the header reported first.
+  w.form.Readpointers1->trigger();
+  QCOMPARE(w.form.ListText(), QStringLiteral("0376F7:828000|0010\n0376FC:828100|0010\n"));
+  w.form.Checkpointers1->trigger();
+  QCOMPARE(w.prompts.checkReports.size(), std::size_t(1));
+  QCOMPARE(w.prompts.checkReports.front().rows.size(), 1);
+  QCOMPARE(w.prompts.checkReports.front().rows[0].code, QStringLiteral("header"));
+  QCOMPARE(w.prompts.checkReports.front().rows[0].lineIndex, -1);
+
+  // A failed load keeps the image and its caption; a raw one gives the caption back exactly.
+  w.prompts.openAnswers.push_back(w.dir.filePath(QStringLiteral("missing.smc")));
+  w.form.LoadROM1->trigger();
+  QCOMPARE(w.form.windowTitle(), QStringLiteral("Tolvarin (SNES) codec [+512]"));
+  w.prompts.openAnswers.push_back(w.dir.filePath(QStringLiteral("game.smc")));
+  w.form.LoadROM1->trigger();
+  QCOMPARE(w.form.windowTitle(), QStringLiteral("Tolvarin (SNES) codec"));
 }
 
 }  // namespace tolvarin::test
