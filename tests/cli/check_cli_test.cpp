@@ -81,7 +81,8 @@ TEST_F(CheckCliTest, TheImagesOwnTableWhenNoListIsGiven) {
 }
 
 // A copier header before the same cartridge: found by its size, skipped, and reported; every
-// line, name and offset as in the raw form. --header says it outright.
+// line, name and offset as in the raw form. --header says it outright. (list and extract with
+// each --header: cli_test.cpp.)
 TEST_F(CheckCliTest, HeaderOption) {
   testing::Bytes file(512, 0x55);
   const testing::Bytes raw = testing::EveryCodeImage();
@@ -99,7 +100,6 @@ TEST_F(CheckCliTest, HeaderOption) {
   EXPECT_EQ(RunTool({"check", headered, "-l", list_, "--header", "yes"}).out, found.out);
   EXPECT_EQ(RunTool({"check", headered, "-l", list_, "--tsv"}).out,
             RunTool({"check", rom_, "-l", list_, "--tsv"}).out);
-  EXPECT_EQ(RunTool({"list", headered}).out, RunTool({"list", rom_}).out);
   EXPECT_EQ(RunTool({"check", rom_, "-l", list_, "--header", "auto"}).out, plain.out);
   EXPECT_EQ(RunTool({"check", rom_, "-l", list_, "--header", "no"}).out, plain.out);
 
@@ -107,25 +107,10 @@ TEST_F(CheckCliTest, HeaderOption) {
   const ToolRun unskipped = RunTool({"check", headered, "--header", "no"});
   EXPECT_EQ(unskipped.exitCode, 1);
   EXPECT_TRUE(unskipped.out.starts_with("error no-end: ")) << unskipped.out;
-  EXPECT_EQ(RunTool({"list", headered, "--header", "no"}).exitCode, 1);
 
   // Forced on a file whose size does not suggest a header.
   const ToolRun forced = RunTool({"check", rom_, "--header", "yes"});
   EXPECT_TRUE(forced.out.starts_with("info header: первые 512 байт файла пропущены")) << forced.out;
-
-  // Extraction reads the packs at the same places and names the files the same way.
-  ASSERT_EQ(RunTool({"extract", headered, "-d", dir_ / "a"}).exitCode, 0);
-  ASSERT_EQ(RunTool({"extract", rom_, "-d", dir_ / "b"}).exitCode, 0);
-  EXPECT_EQ(testing::FolderEntries(dir_ / "a"), testing::FolderEntries(dir_ / "b"));
-  EXPECT_EQ(testing::ReadBytes(dir_ / "a/0376F7.smc"), testing::ReadBytes(dir_ / "b/0376F7.smc"));
-
-  for (const std::string command : {"list", "extract", "check"}) {
-    const ToolRun wrong = RunTool({command, rom_, "--header", "maybe"});
-    EXPECT_EQ(wrong.exitCode, 2) << command;
-    EXPECT_EQ(wrong.out, "");
-    EXPECT_TRUE(wrong.err.starts_with("tolvarin " + command + ": ")) << wrong.err;
-    EXPECT_NE(wrong.err.find("--header"), std::string::npos) << wrong.err;
-  }
 }
 
 TEST_F(CheckCliTest, WrongCommandLinesAndFailedReads) {

@@ -258,6 +258,83 @@ TEST_F(CliTest, ExtractStopsAtTheFirstBadLine) {
   }
 }
 
+// --- --header -----------------------------------------------------------------------------------
+
+// The same cartridge raw and behind a 512-byte copier header, read by list and extract with every
+// --header: auto (the default) tells the two forms apart by their size, yes and no say it
+// outright. Read the right way, both give the raw image's lines, names and pack bytes; read the
+// wrong way, the table is not where it is looked for.
+TEST_F(CliTest, HeaderOptionOnListAndExtract) {
+  Bytes headered(512, 0x55);
+  const Bytes raw = MakeImage();
+  headered.insert(headered.end(), raw.begin(), raw.end());
+  const std::string copier = dir_ / "copier.smc";
+  WriteBytes(copier, headered);
+  struct Case {
+    std::string image;
+    std::vector<std::string> header;  // the option as typed, or none
+    bool readsTheCartridge;
+  };
+  const Case cases[] = {
+      {rom_, {}, true},
+      {rom_, {"--header", "auto"}, true},
+      {rom_, {"--header", "no"}, true},
+      {rom_, {"--header", "yes"}, false},
+      {copier, {}, true},
+      {copier, {"--header", "auto"}, true},
+      {copier, {"--header", "yes"}, true},
+      {copier, {"--header", "no"}, false},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    const std::string shown = c.image + (c.header.empty() ? "" : " " + c.header[1]);
+    std::vector<std::string> list = {"list", c.image};
+    list.insert(list.end(), c.header.begin(), c.header.end());
+    const ToolRun listed = RunTool(list);
+    const std::string folder = dir_ / ("out" + std::to_string(k++));
+    std::vector<std::string> extract = {"extract", c.image, "-d", folder};
+    extract.insert(extract.end(), c.header.begin(), c.header.end());
+    const ToolRun extracted = RunTool(extract);
+    if (c.readsTheCartridge) {
+      EXPECT_EQ(listed.exitCode, 0) << shown << listed.err;
+      EXPECT_EQ(listed.out, kListLines) << shown;
+      EXPECT_EQ(extracted.exitCode, 0) << shown << extracted.err;
+      EXPECT_EQ(extracted.out, "Вынуто 5 пакет(ов)!\n") << shown;
+      EXPECT_EQ(ReadBytes(folder + "/0376F7.smc"), kPackA) << shown;
+      EXPECT_EQ(ReadBytes(folder + "/0376FC.smc"), kPackB) << shown;
+      EXPECT_EQ(ReadBytes(folder + "/037701.smc"), kExample) << shown;
+      EXPECT_EQ(ReadBytes(folder + "/037706.smc"), kPackC) << shown;
+    } else {
+      // 512 bytes off, the table's place holds the image's filler, which has no end record.
+      EXPECT_EQ(listed.exitCode, 1) << shown << listed.out;
+      EXPECT_EQ(listed.out, "") << shown;
+      EXPECT_EQ(extracted.exitCode, 1) << shown << extracted.out;
+      EXPECT_EQ(extracted.out, "") << shown;
+      EXPECT_EQ(extracted.err, listed.err) << shown;
+      EXPECT_FALSE(fs::exists(folder + "/0376F7.smc")) << shown;
+    }
+  }
+
+  // A mode the option does not know is a wrong command line, for every command that reads an
+  // image.
+  for (const std::string command : {"list", "extract", "check", "repack"}) {
+    std::vector<std::string> args = {command, rom_};
+    if (command == "repack") {
+      args.insert(args.end(), {dir_ / "packs", "-o", dir_ / "new.smc"});
+    }
+    args.insert(args.end(), {"--header", "maybe"});
+    const ToolRun wrong = RunTool(args);
+    EXPECT_EQ(wrong.exitCode, 2) << command;
+    EXPECT_EQ(wrong.out, "") << command;
+    EXPECT_EQ(wrong.err, "tolvarin " + command +
+                             ": --header: 'maybe' is not auto, yes or no. See 'tolvarin " +
+                             command + " --help'.\n")
+        << command;
+  }
+  EXPECT_EQ(ReadBytes(rom_), raw);
+  EXPECT_FALSE(fs::exists(dir_ / "new.smc"));
+}
+
 // --- pack and unpack ----------------------------------------------------------------------------
 
 TEST_F(CliTest, PackWritesWhatCompressWritesAndUnpackGivesTheFileBack) {
