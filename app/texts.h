@@ -103,6 +103,10 @@ std::string ListCharacterNotSaved(std::string_view character, char32_t codePoint
 
 // --- The window's dialogs and boxes ------------------------------------------------------------
 
+// The window's caption; the second while the loaded image's offsets count after a 512-byte copier
+// header.
+inline constexpr const char* kWindowCaption = "Tolvarin (SNES) codec";
+inline constexpr const char* kWindowCaptionWithHeader = "Tolvarin (SNES) codec [+512]";
 inline constexpr const char* kLoadRomTitle = "Выберите РОМ...";
 inline constexpr const char* kSavePointersTitle =
     "Укажите имя файла для сохранения списка указателей...";

@@ -36,11 +36,8 @@ namespace {
 constexpr int kClientWidth = 288;
 constexpr int kClientHeight = 144;
 
-// "Tolvarin (SNES) codec", with " [+512]" while the loaded image's offsets count after a copier
-// header.
 QString WindowCaption(bool copierHeader) {
-  return copierHeader ? QStringLiteral("Tolvarin (SNES) codec [+512]")
-                      : QStringLiteral("Tolvarin (SNES) codec");
+  return QString::fromUtf8(copierHeader ? texts::kWindowCaptionWithHeader : texts::kWindowCaption);
 }
 
 // The local files a drag carries; empty when it carries anything else too (text, a web link).
