@@ -22,12 +22,6 @@ constexpr std::int32_t kHeaderAreaStart = 0x7FB0;
 constexpr std::int32_t kHeaderAreaEnd = 0x8000;
 constexpr std::int32_t kBankSize = 0x8000;
 
-std::string Hex(std::int64_t value, int width) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", width, static_cast<unsigned long long>(value));
-  return text;
-}
-
 bool Overlaps(std::int64_t start, std::int64_t end, std::int64_t otherStart,
               std::int64_t otherEnd) {
   return start < otherEnd && otherStart < end;
@@ -42,27 +36,6 @@ std::string FoldCase(std::string_view name) {
     }
   }
   return folded;
-}
-
-// Control characters shown so that they can be read and cannot steer a terminal.
-std::string Visible(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x" + Hex(byte, 2);
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 // The bytes skipped before the image as a copier header.
@@ -151,7 +124,7 @@ class Checker {
     const PointerLineParse parse = TryParsePointerLine(line.text);
     line.name = parse.line.name;
     if (parse.badField) {
-      Add(index, CheckCode::kLine, CheckLevel::kError, NotValidIntegerMessage(*parse.badField));
+      Add(index, CheckCode::kLine, CheckLevel::kError, texts::NotValidInteger(*parse.badField));
       return;
     }
     line.parsed = true;
@@ -445,10 +418,10 @@ std::string CheckFindingText(const CheckReport& report, const CheckFinding& find
   text += CheckCodeName(finding.code);
   if (finding.line >= 0) {
     text += ' ';
-    text += Visible(CheckedLineLabel(report, finding.line));
+    text += texts::Visible(CheckedLineLabel(report, finding.line));
   }
   text += ": ";
-  text += Visible(finding.message);
+  text += texts::Visible(finding.message);
   return text;
 }
 
@@ -471,7 +444,7 @@ std::string CheckReportText(const CheckReport& report) {
 std::string CheckReportTsv(const CheckReport& report) {
   std::string text = "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n";
   for (const CheckedLine& line : report.lines) {
-    text += Visible(line.name);
+    text += texts::Visible(line.name);
     text += '\t';
     if (line.parsed) {
       text += texts::Address(

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <utility>
@@ -96,7 +97,19 @@ std::string PointerListText(const RomImage& image) {
 }
 
 std::string LoadPointerList(const std::string& path) {
-  return ListTextFromFileBytes(ReadInputFile(path, texts::FileVoice::kNamedFile));
+  const std::vector<std::uint8_t> bytes = ReadInputFile(path, texts::FileVoice::kNamedFile);
+  // A list is Windows-1251 text. One saved as Unicode would be read as nonsense (or, as UTF-16,
+  // as no lines at all); its byte-order mark says so, and nothing else is guessed.
+  const auto startsWith = [&bytes](std::initializer_list<std::uint8_t> mark) {
+    return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+  };
+  if (startsWith({0xEF, 0xBB, 0xBF})) {
+    throw DataError(texts::ListIsUnicode(FullPath(path), "UTF-8"));
+  }
+  if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF})) {
+    throw DataError(texts::ListIsUnicode(FullPath(path), "UTF-16"));
+  }
+  return ListTextFromFileBytes(bytes);
 }
 
 void SavePointerList(const std::string& path, std::string_view text, const std::string& imagePath) {
@@ -129,6 +142,14 @@ std::optional<std::string> PackNameProblem(std::string_view name) {
     return std::nullopt;
   }
   return texts::BadPackName(name);
+}
+
+PointerLine ParseListLine(std::string_view text) {
+  PointerLineParse parse = TryParsePointerLine(text);
+  if (parse.badField) {
+    throw ConvertError(texts::NotValidInteger(*parse.badField));
+  }
+  return std::move(parse.line);
 }
 
 void CheckPackName(std::string_view name, SnesAddress address) {
@@ -194,7 +215,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
   int count = 0;
   for (const std::string& text : lines) {
     // The faults in the order app/line_faults.h gives: the parse, the name, then the pack.
-    const PointerLine line = ParsePointerLine(text);
+    const PointerLine line = ParseListLine(text);
     const std::string label = texts::LineLabel(line.name, line.Address());
     CheckPackName(line.name, line.Address());
     DecodeLinePack(image, line, unpacked);
@@ -284,6 +305,14 @@ UnpackResult UnpackPack(const UnpackOptions& options) {
   const std::int32_t offset = options.address ? SnesToFileOffset(*options.address) : options.offset;
   RefuseOutputOverInput(options.outputPath, options.inputPath);
   InputFile input(options.inputPath, texts::FileVoice::kShortWords);
+  // As in Decompress, a pack that starts outside the file is refused even when its length asks
+  // for nothing. Its very end still holds an empty pack: that is what packing an empty file
+  // writes, and unpacking it gives the empty file back.
+  const auto size = static_cast<std::int64_t>(input.size());
+  if (options.length >= 0 && (offset < 0 || offset > size)) {
+    ThrowDecodeFailure(DecodeStatus::kOffsetOutsideImage, nullptr, offset, options.length, size,
+                       texts::PackSource::kFile);
+  }
   // The file is read from its start: the bytes before the pack are read and dropped.
   std::uint64_t before = offset > 0 ? static_cast<std::uint64_t>(offset) : 0;
   // Made with the first piece of output, so that a request the decoder refuses, or a pack that

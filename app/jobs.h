@@ -13,6 +13,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/error.h"
+#include "rom/pointer_table.h"
 #include "rom/rom_image.h"
 #include "rom/snes_address.h"
 
@@ -37,7 +38,9 @@ std::vector<std::string> TableLines(const RomImage& image);
 std::string PointerListText(const RomImage& image);
 
 // Load pointers: the list file's text (UTF-8, CR LF line ends; see rom/list_text.h). A file that
-// cannot be opened fails with "Cannot open file "<full path>". <reason>".
+// cannot be opened fails with "Cannot open file "<full path>". <reason>"; one that starts with a
+// UTF-8 or UTF-16 byte-order mark (saved as Unicode, not Windows-1251) fails with
+// texts::ListIsUnicode.
 std::string LoadPointerList(const std::string& path);
 
 // Save pointers: writes the text as a list file, replacing any file of that name atomically.
@@ -73,6 +76,10 @@ struct ExtractOptions {
 // Decompress and `tolvarin extract`: ExtractPacks with the lines and folder `options` choose.
 // Returns the number of packs written; texts::Extracted words it.
 int Extract(const RomImage& image, const ExtractOptions& options);
+
+// Parses a list line (see ParsePointerLine); a field that is not a number throws ConvertError
+// with texts::NotValidInteger's words.
+PointerLine ParseListLine(std::string_view text);
 
 // Refuses a pack name that would leave the output folder or name anything but a plain file in it:
 // names holding / \ : < > " | ? * or a control character, names made only of dots, and the
@@ -129,7 +136,8 @@ struct UnpackResult {
 // Decodes one pack of `length` bytes from the input file and writes it. An output that is the
 // input is refused before anything is read. The input file is read with the short I/O words, a
 // piece at a time up to the pack's end; a pack that does not lie inside it fails as Decompress's
-// would, and a failure leaves the output as it was.
+// would (so does one that starts past the file's end or before its start, even with a length of
+// 0), and a failure leaves the output as it was.
 UnpackResult UnpackPack(const UnpackOptions& options);
 
 // --- Outputs and inputs --------------------------------------------------------------------------

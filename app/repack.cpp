@@ -275,7 +275,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
   for (const std::string& text : lines) {
     Line line;
     line.text = text;
-    line.parsed = ParsePointerLine(text);
+    line.parsed = ParseListLine(text);
     CheckPackName(line.parsed.name, line.parsed.Address());
     line.label = LabelOf(line.parsed);
     const PointerLine& p = line.parsed;

@@ -1,9 +1,13 @@
 #include "app/texts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "base/error.h"
+#include "rom/list_text.h"
+#include "rom/pointer_table.h"
 
 namespace tolvarin::texts {
 
@@ -23,6 +27,72 @@ std::string_view PluralForm(std::int64_t count, const CountedWord& word) {
     return word.few;
   }
   return word.many;
+}
+
+std::string Visible(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string Field(std::string_view text, std::size_t focus) {
+  const std::vector<std::string_view> characters = SplitUtf8Characters(text);
+  const std::size_t count = characters.size();
+  if (count <= kShownFieldCharacters) {
+    return Visible(text);
+  }
+  // The character holding byte `focus`, then a window of the shown size with it in the middle,
+  // moved inside the field at either end.
+  std::size_t at = 0;
+  while (at + 1 < count &&
+         characters[at + 1].data() - text.data() <= static_cast<std::ptrdiff_t>(focus)) {
+    ++at;
+  }
+  std::size_t first = at > kShownFieldCharacters / 2 ? at - kShownFieldCharacters / 2 : 0;
+  first = std::min(first, count - kShownFieldCharacters);
+  const std::size_t end = first + kShownFieldCharacters;
+  const std::size_t from = static_cast<std::size_t>(characters[first].data() - text.data());
+  const std::size_t to =
+      end == count ? text.size() : static_cast<std::size_t>(characters[end].data() - text.data());
+  std::string shown = first > 0 ? "…" : "";
+  shown += Visible(text.substr(from, to - from));
+  if (end < count) {
+    shown += "…";
+  }
+  return shown;
+}
+
+std::string NotValidInteger(std::string_view field) {
+  // After the "$": the first character that is no hexadecimal digit, or else (too many digits)
+  // where the significant digits begin.
+  std::size_t focus = field.starts_with('$') ? 1 : 0;
+  std::size_t wrong = focus;
+  while (wrong < field.size() && HexDigitValue(field[wrong]) >= 0) {
+    ++wrong;
+  }
+  if (wrong < field.size()) {
+    focus = wrong;
+  } else {
+    focus = std::min(field.find_first_not_of('0', focus), field.size());
+  }
+  return NotValidIntegerMessage(Field(field, focus));
 }
 
 std::string CountOf(std::int64_t count, const CountedWord& word) {
@@ -64,11 +134,11 @@ std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t ad
 }
 
 std::string LineLabel(std::string_view name, SnesAddress address) {
-  return std::string(name) + " (" + Address(address) + ")";
+  return Visible(name) + " (" + Address(address) + ")";
 }
 
 std::string UnparsedLineLabel(std::string_view name, std::int64_t lineNumber) {
-  return std::string(name) + " (строка " + std::to_string(lineNumber) + ")";
+  return Visible(name) + " (строка " + std::to_string(lineNumber) + ")";
 }
 
 namespace {
@@ -126,7 +196,7 @@ std::string DecodeFailure(DecodeStatus status, std::int64_t offset, std::int64_t
 }
 
 std::string BadPackName(std::string_view name) {
-  return "имя «" + std::string(name) +
+  return "имя «" + Visible(name) +
          "» не годится для файла пакета. Имя не может содержать / \\ : < > \" | ? * "
          "и управляющие символы, состоять из одних точек или быть именем устройства "
          "(CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9).";
@@ -302,7 +372,7 @@ std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp,
     case PaletteStatus::kRowPastEnd: {
       const std::int64_t perRow = PaletteRowColors(bpp);
       const std::int64_t rows = fileColors / perRow;
-      std::string text = "В палитре «" + std::string(path) + "» нет строки " + std::to_string(row) +
+      std::string text = "В палитре «" + Visible(path) + "» нет строки " + std::to_string(row) +
                          ": в файле " + CountOf(fileColors, kColors);
       if (rows == 1) {
         text += " (только строка 0)";
@@ -360,13 +430,13 @@ std::string Line(std::string_view label) {
 }  // namespace
 
 std::string BadFreeRange(std::string_view text) {
-  return "Свободный участок «" + std::string(text) +
+  return "Свободный участок «" + Field(text) +
          "» не понят: нужны смещения в файле вида 0x1F8000-0x1FFFFF или адреса SNES вида "
          "BF:8000-BF:FFFF (банки 80–FF, адреса 8000–FFFF), начало не больше конца.";
 }
 
 std::string BadImageSize(std::string_view text) {
-  return "Размер «" + std::string(text) +
+  return "Размер «" + Field(text) +
          "» не понят: нужно число байт (4194304 или 0x400000) или КиБ и МиБ (3072K, 4M).";
 }
 
@@ -444,17 +514,19 @@ std::string NoRoomForPack(std::string_view label, std::int64_t need, std::int64_
 
 std::string OutputIsInput(std::string_view outputFullPath, std::string_view inputFullPath) {
   std::string text = "Файл \"";
-  text.append(outputFullPath).append("\" — это входной файл \"").append(inputFullPath);
+  text.append(Visible(outputFullPath))
+      .append("\" — это входной файл \"")
+      .append(Visible(inputFullPath));
   text += "\": запись в него уничтожила бы исходные данные. Выберите другое имя.";
   return text;
 }
 
 std::string OutputsCoincide(std::string_view path) {
-  return "В файл " + std::string(path) + " просят записать два разных результата.";
+  return "В файл " + Visible(path) + " просят записать два разных результата.";
 }
 
 std::string NoPacksFolder(std::string_view path) {
-  return "Папки с пакетами " + std::string(path) + " нет.";
+  return "Папки с пакетами " + Visible(path) + " нет.";
 }
 
 std::string IpsCannotDescribe(std::int64_t size) {
@@ -512,11 +584,11 @@ std::string DropNotOneFile(std::int64_t count) {
 }
 
 std::string DropFolder(std::string_view path) {
-  return "\"" + std::string(path) + "\" — папка, а не файл. " + std::string(kDropOneFile);
+  return "\"" + Visible(path) + "\" — папка, а не файл. " + std::string(kDropOneFile);
 }
 
 std::string DropNeitherListNorImage(std::string_view path, std::int64_t smallestImage) {
-  return "Файл \"" + std::string(path) +
+  return "Файл \"" + Visible(path) +
          "\" не похож ни на список указателей (его первая строка не указатель), ни на образ РОМ "
          "(он меньше " +
          std::to_string(smallestImage / 1024) + " КиБ). Ничего не загружено.";
@@ -539,7 +611,7 @@ namespace {
 std::string NamedFile(std::string_view what, const std::string& path, std::string_view reason) {
   std::string text(what);
   text += " \"";
-  text += FullPath(path);
+  text += Visible(FullPath(path));
   text += "\". ";
   text += reason;
   return text;
@@ -573,12 +645,22 @@ std::string ReadFailure(const FileFailure& failure, FileVoice voice) {
     case FileFailure::Step::kNotRegular:
       return NamedFile("Cannot open file", failure.path, "Not a regular file");
     case FileFailure::Step::kTooLarge:
-      return "Файл \"" + FullPath(failure.path) + "\" слишком велик (" +
+      return "Файл \"" + Visible(FullPath(failure.path)) + "\" слишком велик (" +
              CountOf(failure.size, kBytes) + "): программа работает только с файлами меньше 2 ГиБ.";
     case FileFailure::Step::kShortRead:
       break;
   }
   return std::string(msg::kReadBeyondEnd);
+}
+
+std::string ListIsUnicode(std::string_view fullPath, std::string_view encoding) {
+  std::string text = "Список \"";
+  text.append(Visible(fullPath)).append("\" сохранён как текст ").append(encoding);
+  text +=
+      " (в начале файла метка порядка байтов), а списки указателей читаются только в кодировке "
+      "Windows-1251. Сохраните список как текст Windows-1251 (в Блокноте — кодировка ANSI) и "
+      "загрузите его снова.";
+  return text;
 }
 
 std::string StdoutFailure(int errorNumber) {

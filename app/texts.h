@@ -120,6 +120,25 @@ inline constexpr const char* kAboutText =
     "Tolvarin (SNES)\n"
     "https://tolvarin-codec.example.org\n"
     "Tolvarin codec developers (2026)";
+// --- The user's data in messages ----------------------------------------------------------------
+// Every message that quotes what the user gave (a list line, a name, a field, a path) quotes it
+// through these, so that a message never holds a control byte and stays short enough to read.
+
+// Bytes below 0x20 and 0x7F shown as \t, \n, \r or \xHH, so that they can be seen and cannot steer
+// a terminal; every other byte as it is.
+std::string Visible(std::string_view text);
+
+// How many characters of a quoted field a message shows at most (besides the "…" marks).
+inline constexpr std::size_t kShownFieldCharacters = 60;
+
+// A field as a message quotes it: Visible, and when longer than kShownFieldCharacters characters,
+// only that many around the character at byte `focus` (the part the message is about), with "…"
+// where text was left out.
+std::string Field(std::string_view text, std::size_t focus = 0);
+
+// "'<field>' is not a valid integer value" for a list field that is not a number ("$" and the
+// field, as the run-time library names it), quoted with Field around its first wrong character.
+std::string NotValidInteger(std::string_view field);
 
 // --- Check pointers ------------------------------------------------------------------------------
 // A finding's words follow the line's label and a colon, so they start in lower case. Offsets are
@@ -258,6 +277,10 @@ std::string Address(SnesAddress address);
 // path and the system's reason ("Cannot open file "/x/list.txt". No such file or directory").
 enum class FileVoice { kShortWords, kNamedFile };
 std::string ReadFailure(const FileFailure& failure, FileVoice voice);
+
+// A list file saved as Unicode text (`encoding` "UTF-8" or "UTF-16", found by its byte-order
+// mark), which is read only as Windows-1251.
+std::string ListIsUnicode(std::string_view fullPath, std::string_view encoding);
 
 // "Cannot write to standard output. <reason>"
 std::string StdoutFailure(int errorNumber);

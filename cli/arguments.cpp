@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "app/jobs.h"
+#include "app/texts.h"
 #include "app/values.h"
 
 namespace tolvarin::cli {
@@ -10,7 +11,7 @@ namespace {
 std::string Quoted(std::string_view text) {
   std::string shown;
   shown.reserve(text.size() + 3);
-  shown.append(1, '\'').append(text).append("' ");
+  shown.append(1, '\'').append(texts::Field(text)).append("' ");
   return shown;
 }
 

@@ -9,13 +9,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/jobs.h"
+#include "app/texts.h"
 #include "cli/arguments.h"
 
 namespace tolvarin::cli {
@@ -67,18 +70,69 @@ std::map<const CLI::App*, Runner> DefineCommands(CLI::App& app) {
   return runners;
 }
 
+// Every message ends up here: whatever control bytes it still holds are shown, not obeyed.
 void PrintError(std::string_view text) {
-  WriteToStderr(std::string(text) + "\n");
+  WriteToStderr(texts::Visible(text) + "\n");
 }
 
 // One line on stderr: what is wrong and where to read how it is done.
-void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
+// An argument that looks like an option but names none of the command's (a file called
+// "-rom.smc") leaves the command short of its files, and CLI11 says only that a file is missing:
+// say what the argument was taken for, and show the command line with the files after '--'.
+// Empty when no argument is like that.
+std::string OptionLikeFileHint(const CLI::App& command, const std::vector<std::string>& arguments) {
+  const auto start = std::find(arguments.begin(), arguments.end(), command.get_name());
+  if (start == arguments.end()) {
+    return {};
+  }
+  std::string options;
+  std::string files;
+  std::string unknown;
+  for (auto it = start + 1; it != arguments.end(); ++it) {
+    if (*it == "--") {
+      for (++it; it != arguments.end(); ++it) {
+        files += " " + *it;
+      }
+      break;
+    }
+    if (it->size() > 1 && it->starts_with('-')) {
+      const CLI::Option* option = command.get_option_no_throw(it->substr(0, it->find('=')));
+      if (option != nullptr && option->nonpositional()) {
+        options += " " + *it;
+        if (it->find('=') == std::string::npos && option->get_expected_max() > 0 &&
+            it + 1 != arguments.end()) {
+          options += " " + *++it;
+        }
+        continue;
+      }
+      if (unknown.empty()) {
+        unknown = *it;
+      }
+    }
+    files += " " + *it;
+  }
+  if (unknown.empty()) {
+    return {};
+  }
+  return "'" + unknown + "' looks like an option, but " + command.get_name() +
+         " has no option of that name; for a file whose name starts with '-', put the files "
+         "after '--': 'tolvarin " +
+         command.get_name() + options + " --" + files + "'";
+}
+
+void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error,
+                    const std::vector<std::string>& arguments) {
   std::string command = "tolvarin";
   const std::vector<CLI::App*> chosen = app.get_subcommands();
   if (!chosen.empty()) {
     command += " " + chosen.front()->get_name();
   }
   std::string what = error.what();
+  if (!chosen.empty()) {
+    if (std::string hint = OptionLikeFileHint(*chosen.front(), arguments); !hint.empty()) {
+      what = hint;
+    }
+  }
   if (chosen.empty()) {
     // Without a command CLI11 only knows that one is missing; say what was typed instead.
     const std::vector<std::string> extras = app.remaining();
@@ -91,11 +145,6 @@ void PrintUsageHint(const CLI::App& app, const CLI::ParseError& error) {
       what = "unknown command '" + extras.front() + "'" + commands;
     } else {
       what = "unknown option '" + extras.front() + "'" + commands;
-    }
-  }
-  for (char& c : what) {
-    if (c == '\n' || c == '\r') {
-      c = ' ';
     }
   }
   PrintError(command + ": " + what + ". See '" + command + " --help'.");
@@ -116,9 +165,21 @@ int Main(int argc, char** argv) {
   try {
     app.parse(static_cast<int>(arguments.size()), pointers.data());
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help or --version: the text on stdout, status 0
+    // --help or --version: the text on stdout, status 0, unless it could not be written there.
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = app.exit(e, out, err);
+    try {
+      WriteToStdout(out.str());
+      FlushStdout();
+    } catch (const std::exception& failure) {
+      PrintError(failure.what());
+      return kExitFailure;
+    }
+    WriteToStderr(err.str());
+    return status;
   } catch (const CLI::ParseError& e) {
-    PrintUsageHint(app, e);
+    PrintUsageHint(app, e, arguments);
     return kExitUsage;
   }
   try {

@@ -2,7 +2,9 @@
 // outside its output folder "packs", and nothing inside it but regular files named
 // "<name>.smc": no folders, links or leftover temporary files. It handles the lines in order and
 // stops at the first bad one, so the files it leaves are exactly those of the lines before that
-// one, each holding the pack of the last line with its name.
+// one, each holding the pack of the last line with its name. Its message quotes what the list
+// holds without a single control byte (they are shown as \x1B, \n, ...) and with long fields cut,
+// so it never steers a terminal and stays short.
 //
 // Each run gets a fresh scratch folder and extracts into scratch/run/packs; the walk afterwards
 // covers the whole scratch folder, so a name that climbs up to two levels out of "packs" (six
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -101,8 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = tolvarin::ExtractPacks(image, lines, packs.string());
     Check(static_cast<std::size_t>(count) == lines.size() && handled == lines.size(),
           "the command succeeded but a line should have failed, or the count is wrong");
-  } catch (const tolvarin::Error&) {
+  } catch (const tolvarin::Error& error) {
     Check(handled < lines.size(), "the command failed on a list of good lines");
+    const std::string_view message = error.what();
+    for (const char c : message) {
+      Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a message holds a control byte");
+    }
+    Check(message.size() < 2048, "a message quotes a long field whole");
   }
 
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "app/texts.h"
 
@@ -108,5 +109,61 @@ TEST(FileOffsetText, SixDigitsInMessagesAndAsFewAsNeededForScripts) {
   EXPECT_EQ(FileOffsetText(std::numeric_limits<std::int64_t>::min(), 1), "-0x8000000000000000");
 }
 
+// The user's bytes in a message: shown, never obeyed, and never a megabyte long.
+TEST(Field, ControlBytesShowAndLongFieldsShortenAroundTheFault) {
+  const std::string sixty(60, 'a');
+  struct Case {
+    std::string text;
+    std::size_t focus;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ABCDE\x7F", 0, "ABCDE\\x7F"},
+      {"\x1B]0;x\x07\x1B[2J", 0, "\\x1B]0;x\\x07\\x1B[2J"},
+      {"a\nb\rc\td", 0, "a\\nb\\rc\\td"},
+      {std::string("nul\0", 4), 0, "nul\\x00"},
+      {"Тест «x»", 0, "Тест «x»"},  // UTF-8 as it is
+      {sixty, 59, sixty},           // 60 characters: whole
+      // 61 and more: 60 characters around the focus, "…" where text is left out.
+      {sixty + "b", 0, sixty + "…"},
+      {sixty + "b", 60, "…" + std::string(59, 'a') + "b"},
+      {std::string(1000, '0') + "G" + std::string(1000, '0'), 1000,
+       "…" + std::string(30, '0') + "G" + std::string(29, '0') + "…"},
+      {std::string(100, 'x') + "\x1B" + std::string(100, 'x'), 100,
+       "…" + std::string(30, 'x') + "\\x1B" + std::string(29, 'x') + "…"},
+      // A character is never cut: 70 two-byte letters, the focus on the first byte of one.
+      {[] {
+         std::string text;
+         for (int i = 0; i < 70; ++i) {
+           text += "Ж";
+         }
+         return text;
+       }(),
+       2 * 69,
+       [] {
+         std::string text = "…";
+         for (int i = 0; i < 60; ++i) {
+           text += "Ж";
+         }
+         return text;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Field(c.text, c.focus), c.shown);
+  }
+  EXPECT_EQ(Visible(sixty + "\x1B"), sixty + "\\x1B");  // Visible never shortens
+}
+
+TEST(Field, AFieldThatIsNoNumberIsQuotedAroundItsFirstWrongCharacter) {
+  EXPECT_EQ(NotValidInteger("$0010 "), "'$0010 ' is not a valid integer value");
+  EXPECT_EQ(NotValidInteger("$\x1B[2J"), "'$\\x1B[2J' is not a valid integer value");
+  // A megabyte of zeros and the wrong character at its end: the end is what shows.
+  EXPECT_EQ(NotValidInteger("$" + std::string(1'000'000, '0') + "G"),
+            "'…" + std::string(59, '0') + "G' is not a valid integer value");
+  // Too many digits: the significant ones show.
+  EXPECT_EQ(NotValidInteger("$" + std::string(100, '0') + std::string(100, '1')),
+            "'…" + std::string(30, '0') + std::string(30, '1') + "…' is not a valid integer value");
+}
 }  // namespace
 }  // namespace tolvarin::texts

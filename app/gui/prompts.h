@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/check.h"
+#include "app/texts.h"
 
 class QWidget;
 
@@ -72,7 +73,8 @@ void RunCommand(Prompts& prompts, Command&& command) {
   try {
     command();
   } catch (const std::exception& error) {
-    prompts.ShowError(QString::fromUtf8(error.what()));
+    // Control bytes a message may still hold (a path's, the system's) are shown, not obeyed.
+    prompts.ShowError(QString::fromStdString(texts::Visible(error.what())));
   }
 }
 

@@ -304,12 +304,12 @@ void TForm1::Checkpointers1Click() {
       QString line;
       if (finding.line >= 0) {
         line = QString::number(finding.line + 1) + QStringLiteral(": ") +
-               QString::fromStdString(CheckedLineLabel(report, finding.line));
+               QString::fromStdString(texts::Visible(CheckedLineLabel(report, finding.line)));
       }
       rows.append({finding.level,
                    QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
                    QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), line,
-                   QString::fromStdString(finding.message), finding.line});
+                   QString::fromStdString(texts::Visible(finding.message)), finding.line});
     }
     prompts_.ShowCheckReport(rows, summary, [this](int line) { SelectListLine(line); });
   });

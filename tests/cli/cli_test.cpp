@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/jobs.h"
+#include "app/texts.h"
 #include "base/error.h"
 #include "base/paths.h"
 #include "pack/pack.h"
@@ -506,6 +508,16 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
       {{"map", "C3-A2B0"}, 2, "'C3-A2B0' is not a SNES address", "tolvarin map: "},
       {{"map", "G3:A2B0"}, 2, "'G3:A2B0' is not a SNES address", "tolvarin map: "},
       {{"map", "C3:A2B0", "D4:0000"}, 2, "D4:0000", "tolvarin map: "},
+      // A file whose name looks like an option: said so, with the command line that works.
+      {{"list", "-rom.smc"},
+       2,
+       "'-rom.smc' looks like an option, but list has no option of that name; for a file whose "
+       "name starts with '-', put the files after '--': 'tolvarin list -- -rom.smc'.",
+       "tolvarin list: "},
+      {{"unpack", rom_, "-out", "-n", "8", "--at=86:8000"},
+       2,
+       "'tolvarin unpack -n 8 --at=86:8000 -- " + rom_ + " -out'",
+       "tolvarin unpack: "},
 
       // The job.
       {{"list", missing}, 1, "File not found"},
@@ -536,6 +548,23 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
       {{"unpack", rom_, out, "-n", "8", "--at", "87:FFFE"}, 1, CoreMessage([&] {
          DecodePack(image.RomBytes(), 0x3FFFE, 8);
        })},
+      // Nothing to decode still has to start inside the file, as extraction requires.
+      {{"unpack", rom_, out, "-n", "0", "--at", "00:0000"},
+       1,
+       texts::Sentence(texts::DecodeFailure(DecodeStatus::kOffsetOutsideImage,
+                                            SnesToFileOffset(SnesAddress{0, 0}), 0, kImageSize,
+                                            texts::PackSource::kFile))},
+      {{"unpack", rom_, out, "-n", "0", "--offset", "99999999"},
+       1,
+       texts::Sentence(texts::DecodeFailure(DecodeStatus::kOffsetOutsideImage, 99999999, 0,
+                                            kImageSize, texts::PackSource::kFile))},
+      // An output that is a folder.
+      {{"pack", rom_, Utf8Of(dir_.path())},
+       1,
+       "Cannot create file \"" + Utf8Of(dir_.path()) + "\". " + SystemReason(EISDIR)},
+      {{"pack", rom_, Utf8Of(dir_.path()) + "/"},
+       1,
+       "Cannot create file \"" + Utf8Of(dir_.path()) + "\". " + SystemReason(EISDIR)},
       {{"map", "7E:8000"}, 1, "Адрес 7E:8000 указывает до начала образа (смещение -0x10000)."},
   };
 
@@ -584,9 +613,84 @@ TEST_F(CliTest, AFullStdoutIsAFailure) {
   if (full.stdoutPath.empty()) {
     GTEST_SKIP() << "this system has no device that is always full";
   }
-  const ToolRun run = RunTool({"list", rom_}, full);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"list", rom_}, {"--help"}, {"--version"}, {"unpack", "--help"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun run = RunTool(args, full);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot write to standard output. " + SystemReason(ENOSPC) + "\n");
+  }
+}
+
+// What the user gave reaches the terminal shown, never obeyed: no control byte in any message,
+// a long field cut around its fault, a negative offset with its sign.
+TEST_F(CliTest, MessagesShowTheUsersBytesWithoutObeyingThem) {
+  const std::string list = dir_ / "list.txt";
+  const std::string good = "0376F7:868000|0010\r\n";
+  struct Case {
+    std::string listText;  // the list given to extract -l
+    std::string err;       // a part of stderr
+  };
+  const Case cases[] = {
+      {good + "0376FC:868000|\x1B]0;x\x07\x1B[2J\r\n",
+       "'$\\x1B]0;x\\x07\\x1B[2J' is not a valid integer value"},
+      {good + "0376FC:868000|" + std::string(1'000'000, '0') + "G\r\n",
+       "'…" + std::string(59, '0') + "G' is not a valid integer value"},
+      {good + "ABCDE\x7F:868000|0010\r\n", "«ABCDE\\x7F» не годится для файла пакета"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    WriteBytes(list, BytesOf(c.listText));
+    const ToolRun run = RunTool({"extract", rom_, "-l", list, "-d", dir_ / "packs"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_EQ(
+        std::find_if(run.err.begin(), run.err.end() - 1,
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }),
+        run.err.end() - 1)
+        << run.err;
+  }
+  // An address before the image: the offset keeps its sign.
+  WriteBytes(list, BytesOf("0376F7:008000|0010\r\n"));
+  ToolRun run = RunTool({"extract", rom_, "-l", list, "-d", dir_ / "packs"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "Cannot write to standard output. " + SystemReason(ENOSPC) + "\n");
+  EXPECT_NE(run.err.find("(смещение -0x400000, длина 0x0010, размер образа 0x040000)"),
+            std::string::npos)
+      << run.err;
+  // A path with a line break stays on one line.
+  run = RunTool({"pack", rom_, dir_ / "a\nb/out.bin"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Cannot create file \"" + (dir_ / "a\\nb/out.bin") + "\". " +
+                         SystemReason(ENOENT) + "\n");
+}
+
+// A list saved as Unicode is refused by name, not misread as lines or as none.
+TEST_F(CliTest, AListWithAByteOrderMarkIsRefused) {
+  const std::string list = dir_ / "list.txt";
+  const std::string line = "0376F7:868000|0010\r\n";
+  std::string utf16le;
+  std::string utf16be;
+  for (char c : line) {
+    utf16le += std::string{c, '\0'};
+    utf16be += std::string{'\0', c};
+  }
+  struct Case {
+    std::string bytes;
+    std::string encoding;
+  };
+  for (const Case& c : {Case{"\xEF\xBB\xBF" + line, "UTF-8"}, Case{"\xFF\xFE" + utf16le, "UTF-16"},
+                        Case{"\xFE\xFF" + utf16be, "UTF-16"}}) {
+    WriteBytes(list, BytesOf(c.bytes));
+    for (const char* command : {"extract", "check"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.encoding);
+      const ToolRun run = RunTool({command, rom_, "-l", list});
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, texts::ListIsUnicode(list, c.encoding) + "\n");
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "packs"));
 }
 
 TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {

@@ -1,5 +1,6 @@
 // The window driven through its menu, with scripted dialogs: every command end to end on small
 // synthetic images, in a real window.
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,8 @@ class Unit1Test : public QObject {
   void compress_data();
   void compress();
   void compressSaveStepHasItsOwnTitle();
+  void noCommandWritesOverItsInput();
+  void errorsShowControlBytes();
   void about();
 };
 
@@ -553,6 +556,62 @@ void Unit1Test::compressSaveStepHasItsOwnTitle() {
   QCOMPARE(w.prompts.saveAsks[1].startName, list);
   QCOMPARE(FileBytes(list), QByteArray("\x00\x11", 2));
   QVERIFY(w.prompts.errors.isEmpty());
+}
+
+void Unit1Test::noCommandWritesOverItsInput() {
+  QTemporaryDir dir;
+  const QString image = dir.filePath(QStringLiteral("game.smc"));
+  QVERIFY(WriteBytes(image, ImageABC()));
+  QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("packs")));
+  // Another name of the image where Decompress writes a line's pack.
+  const QString linked = dir.filePath(QStringLiteral("packs/LINKED.smc"));
+  QCOMPARE(::link(qPrintable(image), qPrintable(linked)), 0);
+  Window w;
+  w.LoadRom(image);
+  const QString shown = QStringLiteral("0376F7:808100|0008\nLINKED:808100|0008\n");
+  w.form.Memo1->setPlainText(shown);
+
+  w.prompts.saveAnswers.push_back(image);  // Save pointers onto the loaded image
+  w.form.Savepointers1->trigger();
+  w.prompts.openAnswers.push_back(image);  // Compress onto its own input
+  w.prompts.saveAnswers.push_back(dir.filePath(QStringLiteral("packs/../game.smc")));
+  w.form.Compress1->trigger();
+  w.form.Decompress1->trigger();  // the second line's pack file is the image
+
+  const QString tail = Str("\": запись в него уничтожила бы исходные данные. Выберите другое имя.");
+  QCOMPARE(w.prompts.errors,
+           (QStringList{Str("Файл \"") + image + Str("\" — это входной файл \"") + image + tail,
+                        Str("Файл \"") + image + Str("\" — это входной файл \"") + image + tail,
+                        Str("Файл \"") + linked + Str("\" — это входной файл \"") + image + tail}));
+  QCOMPARE(FileBytes(image), ImageABC());
+  QCOMPARE(FilesIn(dir.filePath(QStringLiteral("packs"))),
+           QStringList{QStringLiteral("LINKED.smc")});
+  QCOMPARE(w.form.Memo1->toPlainText(), shown);
+  QCOMPARE(w.prompts.unexpected, 0);
+}
+
+void Unit1Test::errorsShowControlBytes() {
+  QTemporaryDir dir;
+  const QString image = dir.filePath(QStringLiteral("game.smc"));
+  const QString list = dir.filePath(QStringLiteral("list.txt"));
+  QVERIFY(WriteBytes(image, ImageABC()));
+  QVERIFY(WriteBytes(list, QByteArray("\xEF\xBB\xBF"
+                                      "0376F7:808100|0008\r\n")));
+  Window w;
+  w.LoadRom(image);
+  w.form.Memo1->setPlainText(QStringLiteral("0376F7:808100|\x1B[2J\n"));
+  w.form.Decompress1->trigger();
+  // Load pointers of a list saved as Unicode: refused, the text area as it was.
+  w.prompts.openAnswers.push_back(list);
+  w.form.Loadpointers1->trigger();
+  QCOMPARE(w.prompts.errors,
+           (QStringList{QStringLiteral("'$\\x1B[2J' is not a valid integer value"),
+                        Str("Список \"") + list +
+                            Str("\" сохранён как текст UTF-8 (в начале файла метка порядка "
+                                "байтов), а списки указателей читаются только в кодировке "
+                                "Windows-1251. Сохраните список как текст Windows-1251 (в "
+                                "Блокноте — кодировка ANSI) и загрузите его снова.")}));
+  QCOMPARE(w.form.Memo1->toPlainText(), QStringLiteral("0376F7:808100|\x1B[2J\n"));
 }
 
 void Unit1Test::about() {
