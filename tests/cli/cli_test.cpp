@@ -658,11 +658,13 @@ TEST_F(CliTest, MessagesShowTheUsersBytesWithoutObeyingThem) {
   EXPECT_NE(run.err.find("(смещение -0x400000, длина 0x0010, размер образа 0x040000)"),
             std::string::npos)
       << run.err;
-  // A path with a line break stays on one line.
+#ifndef _WIN32
+  // A path with a line break stays on one line (Windows allows no such name).
   run = RunTool({"pack", rom_, dir_ / "a\nb/out.bin"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "Cannot create file \"" + (dir_ / "a\\nb/out.bin") + "\". " +
                          SystemReason(ENOENT) + "\n");
+#endif
 }
 
 // A list saved as Unicode is refused by name, not misread as lines or as none.
