@@ -13,8 +13,12 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tolvarin-arm64-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I"$root" -I"$gtest/include")
-sources=(pack/decode.cpp pack/encode.cpp pack/extent.cpp pack/codec_paths.cpp pack/fast_scalar.cpp
-         pack/fast_ssse3.cpp pack/fast_neon.cpp base/error.cpp tests/pack_fast/pack_fast_test.cpp)
+# Every source of pack/, so that a new one is never left out, and what they need from base/.
+sources=()
+for source in "$root"/pack/*.cpp; do
+  sources+=("pack/$(basename "$source")")
+done
+sources+=(base/error.cpp base/platform_posix.cpp tests/pack_fast/pack_fast_test.cpp)
 pids=()
 for source in "${sources[@]}"; do
   "$cxx" "${flags[@]}" -c "$root/$source" -o "$work/$(basename "$source" .cpp).o" &
