@@ -17,6 +17,7 @@
 #include "app/gui/prompts.h"
 #include "app/gui/unit1.h"
 #include "run_tool.h"
+#include "scripted_prompts.h"
 
 namespace tolvarin {
 namespace {
@@ -31,40 +32,8 @@ using testing::ScratchFolder;
 using testing::ToolRun;
 using testing::WriteBytes;
 
-// Answers the window's dialogs from a script and keeps what it was told.
-class ScriptedPrompts : public Prompts {
- public:
-  std::deque<QString> files;  // answers to open and save dialogs, in order
-  std::vector<QString> messages;
-  std::vector<QString> errors;
-
-  std::optional<QString> AskOpenFileName(const QString&, const QString&) override { return Next(); }
-  std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return Next(); }
-  void ShowMessage(const QString& text) override { messages.push_back(text); }
-  void ShowError(const QString& text) override { errors.push_back(text); }
-  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
-                       std::function<void(int)>) override {
-    checkRows = rows;
-    checkSummary = summary;
-  }
-  QList<CheckRow> checkRows;
-  QString checkSummary;
-
- private:
-  std::optional<QString> Next() {
-    if (files.empty()) {
-      ADD_FAILURE() << "the window asked for a file the script does not give";
-      return std::nullopt;
-    }
-    QString name = files.front();
-    files.pop_front();
-    return name;
-  }
-};
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using testing::Q;
+using testing::ScriptedPrompts;
 
 // Arbitrary bytes decode as packs too, so any address inside the image makes a pack file.
 Bytes NoiseImage() {

@@ -25,6 +25,7 @@
 #include "app/jobs.h"
 #include "rom/rom_image.h"
 #include "run_tool.h"
+#include "scripted_prompts.h"
 #include "tests/gfx/png_reader.h"
 
 namespace tolvarin {
@@ -36,32 +37,8 @@ using testing::RunTool;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-class FilePrompts : public Prompts {
- public:
-  std::deque<QString> files;
-  std::vector<QString> errors;
-
-  std::optional<QString> AskOpenFileName(const QString&, const QString&) override { return Next(); }
-  std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return Next(); }
-  void ShowMessage(const QString&) override {}
-  void ShowError(const QString& text) override { errors.push_back(text); }
-  void ShowCheckReport(const QList<CheckRow>&, const QString&, std::function<void(int)>) override {}
-
- private:
-  std::optional<QString> Next() {
-    if (files.empty()) {
-      ADD_FAILURE() << "the window asked for a file the script does not give";
-      return std::nullopt;
-    }
-    QString name = files.front();
-    files.pop_front();
-    return name;
-  }
-};
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using testing::Q;
+using FilePrompts = testing::ScriptedPrompts;
 
 // An image whose table lists two packs, every byte a literal; the second is the one viewed:
 // 0x150 bytes of varied data, so a 2 bpp sheet of it ends in a partial tile.
