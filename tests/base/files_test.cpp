@@ -1,49 +1,32 @@
-// Where a write goes and what it may change: devices and FIFOs written in place, folders refused,
-// modes and owners kept without their special bits, files the user may not write left alone,
-// outputs that would reach an input recognised, and no temporary file surviving a signal.
-//
-// Device nodes are made with mknod in a private folder (never the system's own /dev); that takes
-// root, as do the cases that run a child as the unprivileged user `nobody`. Without them those
-// cases skip and say why.
-#include <fcntl.h>
+// What a write may change, on every system: a folder is refused, an abandoned writer leaves the
+// target as it was, a link at the target is replaced rather than followed, and an output that
+// would reach an input is recognised by any spelling of its path.
 #include <gmock/gmock.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/paths.h"
 #include "base/platform.h"
-#include "base/platform_posix.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system.h"
+#ifndef _WIN32
+#include "base/platform_posix.h"
+#endif
 
 namespace tolvarin {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using ::testing::AllOf;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 using TempFolder = testing::ScratchFolder;
 using testing::ReadBytes;
@@ -51,12 +34,6 @@ using testing::WriteBytes;
 
 std::vector<std::string> FolderNames(const std::string& path) {
   return testing::FolderEntries(path);
-}
-
-struct stat LinkStatus(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path << ": " << SystemReason(errno);
-  return info;
 }
 
 std::string FileErrorOf(const std::function<void()>& action) {
@@ -72,94 +49,35 @@ std::string FileErrorOf(const std::function<void()>& action) {
   return {};
 }
 
+platform::FileStatus StatusOf(const std::string& path) {
+  platform::FileStatus status;
+  EXPECT_EQ(platform::StatusOfPath(path, status, /*followLinks=*/false), 0) << path;
+  return status;
+}
+
+// How a replacement may hold its temporary file: on Linux unnamed, or named beside the target
+// where the file system has no unnamed files; Windows always names it.
+struct TemporaryKind {
+  const char* what;
+  bool named;
+};
+#ifdef _WIN32
+const std::vector<TemporaryKind> kTemporaryKinds = {{"named temporary", true}};
+void UseTemporaryKind(const TemporaryKind&) {}
+#else
+const std::vector<TemporaryKind> kTemporaryKinds = {{"unnamed temporary", false},
+                                                    {"named temporary", true}};
+void UseTemporaryKind(const TemporaryKind& kind) {
+  platform::PreferNamedTemporaries(kind.named);
+}
+#endif
+
 const Bytes kNew = {'n', 'e', 'w', 0, 0xFF, '\n'};
 const Bytes kOld = {'o', 'l', 'd'};
 
-// Sets the umask for one scope.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-  ~Umask() { ::umask(previous_); }
-
- private:
-  mode_t previous_;
-};
-
-// --- Targets that are not regular files ---------------------------------------------------------
-
-TEST(WriteFileAtomic, CharacterDeviceIsWrittenInPlaceNotReplaced) {
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  // A null device of our own, in our own folder; also reached through a link to it.
-  const std::string device = temp / "null";
-  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-    GTEST_SKIP() << "cannot make a device node (mknod needs root on a file system that allows "
-                    "devices): "
-                 << SystemReason(errno);
-  }
-  ASSERT_EQ(::symlink("null", (temp / "link").c_str()), 0);
-  const struct stat before = LinkStatus(device);
-
-  for (const std::string& target : {device, temp / "link"}) {
-    SCOPED_TRACE(target);
-    WriteFileAtomic(target, kNew);
-    const struct stat after = LinkStatus(device);
-    EXPECT_TRUE(S_ISCHR(after.st_mode));
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_rdev, before.st_rdev);
-    EXPECT_TRUE(S_ISLNK(LinkStatus(temp / "link").st_mode));
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("link", "null"));
-  }
-}
-
-TEST(WriteFileAtomic, FifoAndDescriptorPathsAreWrittenInPlace) {
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  const std::string fifo = temp / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  // /dev/fd/N and /proc/self/fd/N are how a shell's >(...) and /dev/stdout reach a pipe.
-  const std::string procPath = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
-  const std::string devFdPath = "/dev/fd/" + std::to_string(pipeEnds[1]);
-
-  struct Case {
-    std::string target;
-    std::string readFrom;
-  };
-  for (const Case& c : {Case{fifo, fifo}, Case{procPath, ""}, Case{devFdPath, ""}}) {
-    SCOPED_TRACE(c.target);
-    Bytes received;
-    std::thread reader([&] {
-      const int fd = c.readFrom.empty() ? pipeEnds[0] : ::open(c.readFrom.c_str(), O_RDONLY);
-      std::uint8_t buffer[64];
-      while (received.size() < kNew.size()) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) {
-          break;
-        }
-        received.insert(received.end(), buffer, buffer + n);
-      }
-      if (!c.readFrom.empty()) {
-        ::close(fd);
-      }
-    });
-    WriteFileAtomic(c.target, kNew);
-    reader.join();
-    EXPECT_EQ(received, kNew);
-    EXPECT_TRUE(S_ISFIFO(LinkStatus(fifo).st_mode));
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("fifo"));
-  }
-  ::close(pipeEnds[0]);
-  ::close(pipeEnds[1]);
-}
-
 TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
   TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  fs::create_directory(temp / "packs");
+  fs::create_directory(temp.path() / "packs");
   WriteBytes(temp / "packs/keep", kOld);
   for (const std::string& target : {temp / "packs", temp / "packs/", temp / "packs/."}) {
     SCOPED_TRACE(target);
@@ -171,23 +89,23 @@ TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
   // A name ending in a slash names a folder even when none is there.
   EXPECT_EQ(FileErrorOf([&] { WriteFileAtomic(temp / "missing/", kNew); }),
             "Cannot create file \"" + temp / "missing" + "\". Is a directory");
-  EXPECT_THAT(FolderNames(temp.path()), ElementsAre("packs"));
+  EXPECT_THAT(FolderNames(Utf8Of(temp.path())), ElementsAre("packs"));
 }
 
 TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
   TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  for (bool named : {false, true}) {
-    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
-    platform::PreferNamedTemporaries(named);
+  const std::string folder = Utf8Of(temp.path());
+  for (const TemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.what);
+    UseTemporaryKind(kind);
     WriteBytes(temp / "target", kOld);
     {
       FileWriter writer(temp / "target");
       writer.Write(kNew);
-      EXPECT_THAT(FolderNames(temp.path()), ::testing::Contains("target"));
+      EXPECT_THAT(FolderNames(folder), ::testing::Contains("target"));
     }
     EXPECT_EQ(ReadBytes(temp / "target"), kOld);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
+    EXPECT_THAT(FolderNames(folder), ElementsAre("target"));
     // Written in two pieces and committed, it is the pieces in order.
     FileWriter writer(temp / "target");
     writer.Write(kNew);
@@ -196,288 +114,65 @@ TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
     Bytes both = kNew;
     both.insert(both.end(), kOld.begin(), kOld.end());
     EXPECT_EQ(ReadBytes(temp / "target"), both);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
+    EXPECT_THAT(FolderNames(folder), ElementsAre("target"));
   }
-  platform::PreferNamedTemporaries(false);
-}
-
-// --- Modes and owners ---------------------------------------------------------------------------
-
-TEST(WriteFileAtomic, ModesKeepOnlyThePermissionBits) {
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  Umask mask(027);
-  struct Case {
-    const char* what;
-    mode_t before;  // 0: no file stands there
-    mode_t after;
-  };
-  for (const Case& c : {Case{"new file: 0666 less the umask", 0, 0640},
-                        Case{"setuid, setgid and sticky are dropped", 07755, 0755},
-                        Case{"plain bits are kept, umask or not", 0604, 0604},
-                        Case{"a read-only file stays read-only", 0444, 0444}}) {
-    SCOPED_TRACE(c.what);
-    const std::string target = temp / "target";
-    fs::remove(target);
-    if (c.before != 0) {
-      WriteBytes(target, kOld);
-      ASSERT_EQ(::chmod(target.c_str(), c.before), 0);
-    }
-    if (c.before == 0444 && ::geteuid() != 0) {
-      continue;  // only root may replace it; the refusal is tested below
-    }
-    WriteFileAtomic(target, kNew, /*sync=*/false);
-    EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.after);
-    EXPECT_EQ(ReadBytes(target), kNew);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
-  }
+  UseTemporaryKind(kTemporaryKinds.front());
 }
 
 TEST(WriteFileAtomic, ALinkAtTheTargetIsReplacedAndItsTargetNeverConsulted) {
   TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  Umask mask(022);
   WriteBytes(temp / "elsewhere", kOld);
-  ASSERT_EQ(::chmod((temp / "elsewhere").c_str(), 04700), 0);
-  ASSERT_EQ(::symlink("elsewhere", (temp / "target").c_str()), 0);
+  // Permissions no new file would get, so that copying them from the link's target would show.
+  fs::permissions(temp.path() / "elsewhere", fs::perms::owner_all | fs::perms::set_uid);
+  if (const std::string why = testing::MakeSymbolicLink("elsewhere", temp / "target");
+      !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const platform::FileStatus elsewhereBefore = StatusOf(temp / "elsewhere");
+  WriteFileAtomic(temp / "fresh", kNew);
 
   WriteFileAtomic(temp / "target", kNew);
 
-  const struct stat target = LinkStatus(temp / "target");
-  EXPECT_TRUE(S_ISREG(target.st_mode));
-  EXPECT_EQ(target.st_mode & 07777, 0644u);
+  const platform::FileStatus target = StatusOf(temp / "target");
+  EXPECT_EQ(target.type, platform::FileType::kRegular);
+  EXPECT_EQ(target.permissions, StatusOf(temp / "fresh").permissions);
   EXPECT_EQ(ReadBytes(temp / "target"), kNew);
   EXPECT_EQ(ReadBytes(temp / "elsewhere"), kOld);
-  EXPECT_EQ(LinkStatus(temp / "elsewhere").st_mode & 07777, 04700u);
+  EXPECT_EQ(StatusOf(temp / "elsewhere").permissions, elsewhereBefore.permissions);
+  EXPECT_THAT(FolderNames(Utf8Of(temp.path())), ElementsAre("elsewhere", "fresh", "target"));
 }
 
-// Runs `action` in a child process as the user `nobody` and returns what it reports: the text of
-// the FileError it threw, or "ok".
-struct AsNobody {
-  std::string skipReason;
-  uid_t uid = 0;
-  gid_t gid = 0;
-
-  AsNobody() {
-    if (::geteuid() != 0) {
-      skipReason = "not root: cannot run a child as another user";
-      return;
-    }
-    const passwd* entry = ::getpwnam("nobody");
-    if (entry == nullptr) {
-      skipReason = "no user 'nobody' on this system";
-      return;
-    }
-    uid = entry->pw_uid;
-    gid = entry->pw_gid;
-  }
-
-  std::string Run(const std::function<void()>& action) const {
-    int ends[2];
-    if (::pipe(ends) != 0) {
-      return "pipe failed";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(ends[0]);
-      std::string result = "ok";
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
-        result = "cannot become nobody";
-      } else {
-        try {
-          action();
-        } catch (const std::exception& e) {
-          result = e.what();
-        }
-      }
-      [[maybe_unused]] ssize_t written = ::write(ends[1], result.data(), result.size());
-      ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string result;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) {
-      result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return result;
-  }
-};
-
-TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsRefusedAndKept) {
-  const AsNobody nobody;
-  if (!nobody.skipReason.empty()) {
-    GTEST_SKIP() << nobody.skipReason;
-  }
+TEST(WriteWouldReach, CatchesEverySpellingOfTheInput) {
   TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  // The folder lets nobody make and rename files, so only the file's own permission can refuse.
-  ASSERT_EQ(::chmod(temp.path().c_str(), 0777), 0);
-  struct Case {
-    const char* what;
-    uid_t owner;
-    mode_t mode;
-  };
-  for (const Case& c : {Case{"its own file, made read-only", nobody.uid, 0444},
-                        Case{"another user's file", 0, 0644}}) {
-    SCOPED_TRACE(c.what);
-    const std::string target = temp / "target.smc";
-    WriteBytes(target, kOld);
-    ASSERT_EQ(::chown(target.c_str(), c.owner, c.owner == 0 ? 0 : nobody.gid), 0);
-    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
-    const ino_t inode = LinkStatus(target).st_ino;
-
-    EXPECT_EQ(nobody.Run([&] { WriteFileAtomic(target, kNew); }),
-              "Cannot create file \"" + target + "\". Permission denied");
-    EXPECT_EQ(ReadBytes(target), kOld);
-    EXPECT_EQ(LinkStatus(target).st_ino, inode);
-    EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.mode);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target.smc"));
-  }
-}
-
-TEST(WriteFileAtomic, OwnerIsKeptWhereAllowedAndAGroupThatCannotBeKeptGainsNothing) {
-  const AsNobody nobody;
-  if (!nobody.skipReason.empty()) {
-    GTEST_SKIP() << nobody.skipReason;
-  }
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
-  ASSERT_EQ(::chmod(temp.path().c_str(), 0777), 0);
-  const std::string target = temp / "target.smc";
-
-  // Root replacing another user's file: the new file is still theirs.
-  WriteBytes(target, kOld);
-  ASSERT_EQ(::chown(target.c_str(), nobody.uid, nobody.gid), 0);
-  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-  WriteFileAtomic(target, kNew);
-  EXPECT_EQ(LinkStatus(target).st_uid, nobody.uid);
-  EXPECT_EQ(LinkStatus(target).st_gid, nobody.gid);
-  EXPECT_EQ(LinkStatus(target).st_mode & 07777, 0640u);
-
-  // nobody replacing its own file whose group (root's) it does not belong to: the new file is in
-  // nobody's group, which may only do what everyone else could.
-  ASSERT_EQ(::chown(target.c_str(), nobody.uid, 0), 0);
-  ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
-  EXPECT_EQ(nobody.Run([&] { WriteFileAtomic(target, kOld); }), "ok");
-  EXPECT_EQ(ReadBytes(target), kOld);
-  EXPECT_EQ(LinkStatus(target).st_uid, nobody.uid);
-  EXPECT_EQ(LinkStatus(target).st_gid, nobody.gid);
-  EXPECT_EQ(LinkStatus(target).st_mode & 07777, 0644u);
-}
-
-// --- Outputs that are inputs --------------------------------------------------------------------
-
-TEST(WriteWouldReach, CatchesEverySpellingOfTheInputButNotALinkThatIsReplaced) {
-  TempFolder temp;
-  ASSERT_FALSE(temp.path().empty());
   const std::string input = temp / "rom.smc";
   WriteBytes(input, kOld);
-  fs::create_directory(temp / "sub");
-  ASSERT_EQ(::link(input.c_str(), (temp / "hard.smc").c_str()), 0);
-  ASSERT_EQ(::symlink("rom.smc", (temp / "soft.smc").c_str()), 0);
+  fs::create_directory(temp.path() / "sub");
+  fs::create_hard_link(temp.path() / "rom.smc", temp.path() / "hard.smc");
   WriteBytes(temp / "other.smc", kOld);
-  const int fd = ::open(input.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0);
 
   struct Case {
     std::string output;
     bool reaches;
   };
-  for (const Case& c :
-       {Case{input, true}, Case{temp / "sub/../rom.smc", true}, Case{temp / "./rom.smc", true},
-        Case{temp / "hard.smc", true}, Case{"/proc/self/fd/" + std::to_string(fd), true},
-        Case{temp / "soft.smc", false}, Case{temp / "other.smc", false},
-        Case{temp / "missing.smc", false}}) {
+  for (const Case& c : {Case{input, true}, Case{temp / "sub/../rom.smc", true},
+                        Case{temp / "./rom.smc", true}, Case{temp / "hard.smc", true},
+                        Case{temp / "other.smc", false}, Case{temp / "missing.smc", false}}) {
     SCOPED_TRACE(c.output);
     EXPECT_EQ(WriteWouldReach(c.output, input), c.reaches);
   }
-  ::close(fd);
-  EXPECT_TRUE(IsSameFile(temp / "soft.smc", input));
   EXPECT_FALSE(IsSameFile(temp / "missing.smc", temp / "missing.smc"));
 }
 
-// --- Signals ------------------------------------------------------------------------------------
-
-// Whether the process holds an unnamed file of `folder` open (Linux shows it as
-// "<folder>/#<inode> (deleted)").
-bool HoldsUnnamedFileIn(pid_t pid, const std::string& folder) {
-  std::error_code ec;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    char text[4096];
-    const ssize_t n = ::readlink(entry.path().c_str(), text, sizeof text);
-    if (n > 0 && std::string_view(text, static_cast<std::size_t>(n)).starts_with(folder + "/#")) {
-      return true;
-    }
+TEST(WriteWouldReach, ALinkToTheInputIsNotReachedForWritingReplacesIt) {
+  TempFolder temp;
+  const std::string input = temp / "rom.smc";
+  WriteBytes(input, kOld);
+  if (const std::string why = testing::MakeSymbolicLink("rom.smc", temp / "soft.smc");
+      !why.empty()) {
+    GTEST_SKIP() << why;
   }
-  return false;
-}
-
-// Starts `write` in a child, sends it `signalNumber` as soon as its temporary file shows up in
-// `folder` (a new name, or an unnamed file it holds open), and returns its wait status.
-int InterruptWhenTheTemporaryAppears(const std::string& folder, int signalNumber,
-                                     const std::function<void()>& write) {
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  EXPECT_GE(watch, 0);
-  ::inotify_add_watch(watch, folder.c_str(), IN_CREATE);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    write();
-    ::_exit(0);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool sent = false;
-  while (!sent && std::chrono::steady_clock::now() < deadline) {
-    alignas(inotify_event) char events[4096];
-    if (::read(watch, events, sizeof events) > 0 || HoldsUnnamedFileIn(child, folder)) {
-      ::kill(child, signalNumber);
-      sent = true;
-    }
-    if (::waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) {
-      break;  // ended before anything was seen
-    }
-  }
-  ::close(watch);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(sent) << "the temporary file never appeared";
-  return status;
-}
-
-TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
-  struct Path {
-    const char* what;
-    bool named;
-  };
-  const std::vector<Path> paths = {
-      {"the unnamed temporary", false},
-      {"the named temporary", true},
-  };
-  for (const Path& path : paths) {
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-      SCOPED_TRACE(std::string(path.what) + ", " + strsignal(signalNumber));
-      TempFolder temp;
-      ASSERT_FALSE(temp.path().empty());
-      const std::string target = temp / "big.smc";
-      WriteBytes(target, kOld);
-
-      const int status = InterruptWhenTheTemporaryAppears(temp.path(), signalNumber, [&] {
-        // Big enough that writing and flushing it takes a while after the file appears.
-        const Bytes bytes(32u << 20, 0x5A);
-        platform::PreferNamedTemporaries(path.named);
-        WriteFileAtomic(target, bytes);
-      });
-
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
-          << "wait status " << status;
-      EXPECT_THAT(FolderNames(temp.path()), ElementsAre("big.smc"));
-      EXPECT_EQ(ReadBytes(target), kOld);
-    }
-  }
+  EXPECT_TRUE(IsSameFile(temp / "soft.smc", input));
+  EXPECT_FALSE(WriteWouldReach(temp / "soft.smc", input));
 }
 
 }  // namespace

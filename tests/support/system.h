@@ -39,7 +39,8 @@ std::string FullDevice();
 std::string MakeFifo(const std::string& path);
 
 // Makes `path` a symbolic link holding `target`. Returns an empty string, or why there is none
-// (an unprivileged Windows process may not make one), for the test to skip with.
+// (an unprivileged Windows process may not make one; Wine reports one made and makes none), for
+// the test to skip with.
 std::string MakeSymbolicLink(const std::string& target, const std::string& path);
 
 // A size-limited file system mounted on a fresh folder for one test and unmounted when it ends: a

@@ -95,7 +95,13 @@ std::string MakeFifo(const std::string&) {
 std::string MakeSymbolicLink(const std::string& target, const std::string& path) {
   if (::CreateSymbolicLinkW(Wide(path).c_str(), Wide(target).c_str(),
                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
-    return {};
+    // Wine reports success and makes nothing; a test that went on would test no link at all.
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return {};
+    }
+    return "the system said a symbolic link was made, but none is there (Wine's "
+           "CreateSymbolicLinkW makes none)";
   }
   return "cannot make a symbolic link (Windows allows it only to administrators and in developer "
          "mode; error " +
