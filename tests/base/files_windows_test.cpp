@@ -34,8 +34,8 @@ TEST(WriteWouldReach, TheInputsOwnDescriptorPathReachesIt) {
 }
 
 TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
-  GTEST_SKIP() << "Windows has no SIGINT, SIGTERM or SIGHUP to end a process with; its Ctrl+C "
-                  "handler, which removes the named temporary, is not exercised by these tests";
+  GTEST_SKIP() << "Windows has no SIGINT, SIGTERM or SIGHUP, and its Ctrl+C and Ctrl+Break need a "
+                  "console shared with the process, which Wine without a terminal does not give";
 }
 
 }  // namespace
