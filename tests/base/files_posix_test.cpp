@@ -47,10 +47,6 @@ using TempFolder = testing::ScratchFolder;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::vector<std::string> FolderNames(const std::string& path) {
-  return testing::FolderEntries(path);
-}
-
 struct stat LinkStatus(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path << ": " << SystemReason(errno);
@@ -95,7 +91,7 @@ TEST(WriteFileAtomic, CharacterDeviceIsWrittenInPlaceNotReplaced) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_rdev, before.st_rdev);
     EXPECT_TRUE(S_ISLNK(LinkStatus(temp / "link").st_mode));
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("link", "null"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("link", "null"));
   }
 }
 
@@ -135,7 +131,7 @@ TEST(WriteFileAtomic, FifoAndDescriptorPathsAreWrittenInPlace) {
     reader.join();
     EXPECT_EQ(received, kNew);
     EXPECT_TRUE(S_ISFIFO(LinkStatus(fifo).st_mode));
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("fifo"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("fifo"));
   }
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
@@ -169,7 +165,7 @@ TEST(WriteFileAtomic, ModesKeepOnlyThePermissionBits) {
     WriteFileAtomic(target, kNew, /*sync=*/false);
     EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.after);
     EXPECT_EQ(ReadBytes(target), kNew);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("target"));
   }
 }
 
@@ -257,7 +253,7 @@ TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsRefusedAndKept) {
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(LinkStatus(target).st_ino, inode);
     EXPECT_EQ(LinkStatus(target).st_mode & 07777, c.mode);
-    EXPECT_THAT(FolderNames(temp.path()), ElementsAre("target.smc"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("target.smc"));
   }
 }
 
@@ -380,7 +376,7 @@ TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
 
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
           << "wait status " << status;
-      EXPECT_THAT(FolderNames(temp.path()), ElementsAre("big.smc"));
+      EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("big.smc"));
       EXPECT_EQ(ReadBytes(target), kOld);
     }
   }

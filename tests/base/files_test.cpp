@@ -32,10 +32,6 @@ using TempFolder = testing::ScratchFolder;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::vector<std::string> FolderNames(const std::string& path) {
-  return testing::FolderEntries(path);
-}
-
 std::string FileErrorOf(const std::function<void()>& action) {
   try {
     action();
@@ -83,18 +79,17 @@ TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
     SCOPED_TRACE(target);
     const std::string message = FileErrorOf([&] { WriteFileAtomic(target, kNew); });
     EXPECT_EQ(message, "Cannot create file \"" + temp / "packs" + "\". Is a directory");
-    EXPECT_THAT(FolderNames(temp / "packs"), ElementsAre("keep"));
+    EXPECT_THAT(testing::FolderEntries(temp / "packs"), ElementsAre("keep"));
     EXPECT_EQ(ReadBytes(temp / "packs/keep"), kOld);
   }
   // A name ending in a slash names a folder even when none is there.
   EXPECT_EQ(FileErrorOf([&] { WriteFileAtomic(temp / "missing/", kNew); }),
             "Cannot create file \"" + temp / "missing" + "\". Is a directory");
-  EXPECT_THAT(FolderNames(Utf8Of(temp.path())), ElementsAre("packs"));
+  EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("packs"));
 }
 
 TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
   TempFolder temp;
-  const std::string folder = Utf8Of(temp.path());
   for (const TemporaryKind& kind : kTemporaryKinds) {
     SCOPED_TRACE(kind.what);
     UseTemporaryKind(kind);
@@ -102,10 +97,10 @@ TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
     {
       FileWriter writer(temp / "target");
       writer.Write(kNew);
-      EXPECT_THAT(FolderNames(folder), ::testing::Contains("target"));
+      EXPECT_THAT(testing::FolderEntries(temp.path()), ::testing::Contains("target"));
     }
     EXPECT_EQ(ReadBytes(temp / "target"), kOld);
-    EXPECT_THAT(FolderNames(folder), ElementsAre("target"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("target"));
     // Written in two pieces and committed, it is the pieces in order.
     FileWriter writer(temp / "target");
     writer.Write(kNew);
@@ -114,7 +109,7 @@ TEST(FileWriter, AWriterLeftWithoutCommitChangesNothing) {
     Bytes both = kNew;
     both.insert(both.end(), kOld.begin(), kOld.end());
     EXPECT_EQ(ReadBytes(temp / "target"), both);
-    EXPECT_THAT(FolderNames(folder), ElementsAre("target"));
+    EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("target"));
   }
   UseTemporaryKind(kTemporaryKinds.front());
 }
@@ -139,7 +134,7 @@ TEST(WriteFileAtomic, ALinkAtTheTargetIsReplacedAndItsTargetNeverConsulted) {
   EXPECT_EQ(ReadBytes(temp / "target"), kNew);
   EXPECT_EQ(ReadBytes(temp / "elsewhere"), kOld);
   EXPECT_EQ(StatusOf(temp / "elsewhere").permissions, elsewhereBefore.permissions);
-  EXPECT_THAT(FolderNames(Utf8Of(temp.path())), ElementsAre("elsewhere", "fresh", "target"));
+  EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("elsewhere", "fresh", "target"));
 }
 
 TEST(WriteWouldReach, CatchesEverySpellingOfTheInput) {
