@@ -17,6 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/system.h"
+#include "tests/support/thrown.h"
 #ifndef _WIN32
 #include "base/platform_posix.h"
 #endif
@@ -31,19 +32,6 @@ using ::testing::ElementsAre;
 using TempFolder = testing::ScratchFolder;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-std::string FileErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "expected a FileError, got: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "expected a FileError, nothing was thrown";
-  return {};
-}
 
 platform::FileStatus StatusOf(const std::string& path) {
   platform::FileStatus status;
@@ -77,13 +65,14 @@ TEST(WriteFileAtomic, FolderIsRefusedWithItsFullPath) {
   WriteBytes(temp / "packs/keep", kOld);
   for (const std::string& target : {temp / "packs", temp / "packs/", temp / "packs/."}) {
     SCOPED_TRACE(target);
-    const std::string message = FileErrorOf([&] { WriteFileAtomic(target, kNew); });
+    const std::string message =
+        testing::MessageOfThrown<FileError>([&] { WriteFileAtomic(target, kNew); });
     EXPECT_EQ(message, "Cannot create file \"" + temp / "packs" + "\". Is a directory");
     EXPECT_THAT(testing::FolderEntries(temp / "packs"), ElementsAre("keep"));
     EXPECT_EQ(ReadBytes(temp / "packs/keep"), kOld);
   }
   // A name ending in a slash names a folder even when none is there.
-  EXPECT_EQ(FileErrorOf([&] { WriteFileAtomic(temp / "missing/", kNew); }),
+  EXPECT_EQ(testing::MessageOfThrown<FileError>([&] { WriteFileAtomic(temp / "missing/", kNew); }),
             "Cannot create file \"" + temp / "missing" + "\". Is a directory");
   EXPECT_THAT(testing::FolderEntries(temp.path()), ElementsAre("packs"));
 }

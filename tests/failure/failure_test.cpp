@@ -26,6 +26,7 @@
 #include "rom/rom_image.h"
 #include "tests/support/files.h"
 #include "tests/support/system.h"
+#include "tests/support/thrown.h"
 
 namespace tolvarin {
 namespace {
@@ -98,21 +99,6 @@ PackedImage MakePackedImage(const std::vector<std::string>& names, std::size_t l
   return packed;
 }
 
-// The message of the FileError that `action` throws; fails the case when it throws nothing or
-// something else.
-std::string FileErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "expected a FileError, got: " << e.what();
-    return {};
-  }
-  ADD_FAILURE() << "expected a FileError, nothing was thrown";
-  return {};
-}
-
 TEST(ExtractPacksFailure, DiskFillingUpStopsAtTheLineThatDoesNotFitAndKeepsTheEarlierFiles) {
   // Seven pages: each pack fills three, so the third one finds only one page left.
   ScratchMount mount(7 * kPage);
@@ -122,8 +108,8 @@ TEST(ExtractPacksFailure, DiskFillingUpStopsAtTheLineThatDoesNotFitAndKeepsTheEa
   const PackedImage packed = MakePackedImage({"pack01", "pack02", "pack03", "pack04"}, 10000);
   const std::string folder = mount.path() + "/packs";
 
-  const std::string message =
-      FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+  const std::string message = testing::MessageOfThrown<FileError>(
+      [&] { ExtractPacks(packed.image, packed.lines, folder); });
 
   EXPECT_THAT(message, AllOf(HasSubstr("No space left on device"),
                              HasSubstr("\"" + FullPath(folder + "/pack03.smc") + "\"")));
@@ -154,8 +140,8 @@ TEST(ExtractPacksFailure, ReadOnlyOutputFolderWritesNothing) {
     ASSERT_EQ(mount.MakeReadOnly(), "");
     ASSERT_FALSE(HasFatalFailure());
 
-    const std::string message =
-        FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+    const std::string message = testing::MessageOfThrown<FileError>(
+        [&] { ExtractPacks(packed.image, packed.lines, folder); });
 
     EXPECT_THAT(message, AllOf(HasSubstr("Read-only file system"),
                                HasSubstr("\"" + FullPath(mount.path() + c.named) + "\"")));
@@ -178,8 +164,8 @@ TEST(ExtractPacksFailure, OutputFolderPathThatIsAFileIsRefusedAndLeftAlone) {
   // "packs" itself is a file, or a folder is asked for inside that file.
   for (const std::string& folder : {file, file + "/sub"}) {
     SCOPED_TRACE(folder);
-    const std::string message =
-        FileErrorOf([&] { ExtractPacks(packed.image, packed.lines, folder); });
+    const std::string message = testing::MessageOfThrown<FileError>(
+        [&] { ExtractPacks(packed.image, packed.lines, folder); });
     EXPECT_THAT(message, HasSubstr("\"" + FullPath(folder) + "\". "));
     // Windows says "path not found" for a folder asked for inside a file.
     if (!PathOf("C:\\").has_root_name()) {
@@ -201,7 +187,7 @@ TEST(LoadRomImageFailure, ImagePathThatIsAFolderFailsAndKeepsTheLoadedImage) {
   for (const std::string& path :
        {temp.path() + "/folder.smc", temp.path() + "/folder.smc/", temp.path()}) {
     SCOPED_TRACE(path);
-    const std::string message = FileErrorOf([&] { image = LoadRom(path); });
+    const std::string message = testing::MessageOfThrown<FileError>([&] { image = LoadRom(path); });
     EXPECT_EQ(message, SystemReason(EISDIR));
     EXPECT_EQ(image.RomBytes(), imageBytes);
     EXPECT_EQ(image.RomSize(), 3);
@@ -240,7 +226,7 @@ TEST(SaveFailure, FolderFillingUpKeepsTheOldFile) {
     const std::string target = mount.path() + "/target.bin";
     WriteBytes(target, oldBytes);
 
-    const std::string message = FileErrorOf([&] { saver.save(target); });
+    const std::string message = testing::MessageOfThrown<FileError>([&] { saver.save(target); });
 
     EXPECT_THAT(message, AllOf(HasSubstr("No space left on device"),
                                HasSubstr("\"" + FullPath(target) + "\"")));
@@ -262,7 +248,7 @@ TEST(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
     ASSERT_EQ(mount.MakeReadOnly(), "");
     ASSERT_FALSE(HasFatalFailure());
 
-    const std::string message = FileErrorOf([&] { saver.save(target); });
+    const std::string message = testing::MessageOfThrown<FileError>([&] { saver.save(target); });
 
     EXPECT_THAT(message, AllOf(HasSubstr("Read-only file system"),
                                HasSubstr("\"" + FullPath(target) + "\"")));

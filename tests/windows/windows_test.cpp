@@ -23,6 +23,7 @@
 #include "rom/rom_image.h"
 #include "run_tool.h"
 #include "tests/support/images.h"
+#include "tests/support/thrown.h"
 
 namespace tolvarin {
 namespace {
@@ -50,15 +51,6 @@ std::vector<std::wstring> WideNames(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(nothing thrown)";
 }
 
 TEST(WindowsSystem, RunsInTheCodePageTheRunAskedFor) {
@@ -101,7 +93,9 @@ TEST(WindowsFiles, ARefusedReadOnlyTargetStaysAsItWas) {
   const fs::path target = dir.path() / "locked.bin";
   WriteBytes(target, BytesOf("old"));
   ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::string message = MessageOf([&] { SavePackedFile(Utf8Of(target), Bytes{1, 2}); });
+  const std::string message = testing::MessageOfThrown<Error>([&] {
+    SavePackedFile(Utf8Of(target), Bytes{1, 2});
+  });
   EXPECT_NE(message.find(FullPath(Utf8Of(target))), std::string::npos) << message;
   EXPECT_EQ(ReadBytes(target), BytesOf("old"));
   EXPECT_EQ(WideNames(dir.path()), (std::vector<std::wstring>{L"locked.bin"}));
@@ -141,7 +135,7 @@ TEST(WindowsFiles, AFileOf3GiBIsRefusedByItsSizeBeforeAnythingIsRead) {
   if (!grown) {
     GTEST_SKIP() << "this folder cannot hold a 3 GiB file";
   }
-  const std::string message = MessageOf([&] { LoadRom(Utf8Of(path)); });
+  const std::string message = testing::MessageOfThrown<Error>([&] { LoadRom(Utf8Of(path)); });
   EXPECT_NE(message.find("3221225472"), std::string::npos) << message;
   EXPECT_NE(message.find("2 ГиБ"), std::string::npos) << message;
 }
@@ -197,7 +191,7 @@ TEST(WindowsNames, CaseOnlyCollisionsAreRefusedWhereTheFolderIgnoresCase) {
         Case{"ёжик01:809000|0010", "Ёжик01:80A000|0010", "ёжик01", "Ёжик01 (80:A000)"}}) {
     SCOPED_TRACE(c.second);
     const std::string folder = dir / "packs";
-    const std::string message = MessageOf([&] {
+    const std::string message = testing::MessageOfThrown<Error>([&] {
       ExtractPacks(image, {c.first, c.second}, folder);
     });
     EXPECT_NE(message.find("только регистром"), std::string::npos) << message;
