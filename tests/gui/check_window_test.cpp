@@ -13,6 +13,7 @@
 
 #include "app/gui/check_dialog.h"
 #include "app/gui/unit1.h"
+#include "tests/gui/loaded_window.h"
 #include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
@@ -33,20 +34,8 @@ QByteArray CheckImage() {
   return image;
 }
 
-struct Window {
-  FakePrompts prompts;
-  TForm1 form{&prompts};
-  QTemporaryDir dir;
-
-  Window() {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QString path = dir.filePath(QStringLiteral("game.smc"));
-    QVERIFY(WriteBytes(path, CheckImage()));
-    prompts.openAnswers.push_back(path);
-    form.LoadROM1->trigger();
-    QVERIFY(prompts.errors.isEmpty());
-  }
+struct Window : LoadedWindow {
+  Window() : LoadedWindow(CheckImage()) {}
 
   QString Selected() const {
     return form.Memo1->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');

@@ -15,6 +15,7 @@
 
 #include "app/gui/tile_viewer.h"
 #include "app/gui/unit1.h"
+#include "tests/gui/loaded_window.h"
 #include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
@@ -42,20 +43,8 @@ QByteArray Image() {
                    {{0x100, FillPack('\xF0', 8)}, {0x200, FillPack('\x81', 3)}});
 }
 
-struct Window {
-  FakePrompts prompts;
-  TForm1 form{&prompts};
-  QTemporaryDir dir;
-
-  Window() {
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QString rom = dir.filePath(QStringLiteral("game.smc"));
-    QVERIFY(WriteBytes(rom, Image()));
-    prompts.openAnswers.push_back(rom);
-    form.LoadROM1->trigger();
-    form.Memo1->setPlainText(kLines);
-  }
+struct Window : LoadedWindow {
+  Window() : LoadedWindow(Image()) { form.Memo1->setPlainText(kLines); }
 
   // View pack with the text cursor inside line `line` (0 is the first).
   void ViewLine(int line) {
