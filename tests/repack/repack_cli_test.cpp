@@ -1,9 +1,8 @@
 // tolvarin repack end to end: the real binary on files, its patches applied by implementations we
-// did not write (the npm package bps, and the test's own IPS applier), the new image extracted
-// again with its own table.
+// did not write into the program (the test's own BPS and IPS appliers, and the npm package bps
+// where Node.js runs the tests), the new image extracted again with its own table.
 #include <gtest/gtest.h>
 
-#include "patch/patch.h"
 #include "tests/cli/run_tool.h"
 #include "tests/patch/bps_checker.h"
 #include "tests/patch/ips_reader.h"
@@ -93,8 +92,8 @@ class RepackCommand : public ::testing::Test {
 };
 
 // The cases the patches must survive: nothing changed, a grown pack that moves, a shrunk pack,
-// and an expansion. Each: exit 0, bps gives exactly OUT, our IPS applier gives exactly OUT, and
-// OUT's own table extracts to exactly the edited files.
+// and an expansion. Each: exit 0, the BPS appliers give exactly OUT, our IPS applier gives exactly
+// OUT, and OUT's own table extracts to exactly the edited files.
 TEST_F(RepackCommand, PatchesApplyAndTheNewImageExtractsToTheEdits) {
   struct Case {
     const char* what;
@@ -131,8 +130,8 @@ TEST_F(RepackCommand, PatchesApplyAndTheNewImageExtractsToTheEdits) {
     const Bytes out = ReadBytes(folder_ / "out.smc");
     const Bytes ips = ReadBytes(folder_ / "out.ips");
 
-    EXPECT_EQ(testing::CheckBpsWithNpm(folder_ / "out.bps", rom_, folder_ / "out.smc",
-                                       folder_ / "bps-applied.smc"),
+    EXPECT_EQ(testing::CheckBps(folder_ / "out.bps", rom_, folder_ / "out.smc",
+                                folder_ / "bps-applied.smc"),
               "");
     const testing::IpsApplied applied = testing::ApplyIps(image_.bytes, ips);
     EXPECT_EQ(applied.fault, "");
@@ -144,7 +143,7 @@ TEST_F(RepackCommand, PatchesApplyAndTheNewImageExtractsToTheEdits) {
     EXPECT_EQ(
         report[report.size() - 2], "CRC-32 исходного образа: " + [&] {
           char hex[9];
-          std::snprintf(hex, sizeof hex, "%08X", Crc32(image_.bytes));
+          std::snprintf(hex, sizeof hex, "%08X", testing::BpsCrc32(image_.bytes));
           return std::string(hex);
         }());
     if (c.edit.empty()) {
@@ -177,9 +176,9 @@ TEST_F(RepackCommand, ACopierHeaderStaysAndThePatchesLeaveItOut) {
     ASSERT_EQ(out.size(), headered.size());
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 512, headered.begin()));
     EXPECT_TRUE(Bytes(out.begin() + 512, out.end()) == plainOut);
-    EXPECT_EQ(testing::CheckBpsWithNpm(folder_ / "h.bps", rom_, folder_ / "out.smc",
-                                       folder_ / "h-applied.smc"),
-              "");
+    EXPECT_EQ(
+        testing::CheckBps(folder_ / "h.bps", rom_, folder_ / "out.smc", folder_ / "h-applied.smc"),
+        "");
     EXPECT_NE(run.out.find("(без заголовка копировщика)"), std::string::npos) << run.out;
   }
 }
@@ -192,12 +191,20 @@ TEST_F(RepackCommand, AFailedJobWritesNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(testing::FolderEntries(folder_.path()), (std::vector<std::string>{"packs", "rom.smc"}));
 
-  // The output may not be the image, under any name.
+  // The output may not be the image under another spelling of its path.
   fs::create_directory(folder_.path() / "sub");
   const ToolRun over =
       RunTool({"repack", rom_, folder_ / "packs", "-o", folder_ / "sub/../rom.smc"});
   EXPECT_EQ(over.exitCode, 1) << Describe(over);
-  fs::create_symlink(rom_, folder_ / "link.smc");
+  EXPECT_TRUE(ReadBytes(rom_) == image_.bytes);
+}
+
+// Nor through a symbolic link: writing there would replace the image the job reads.
+TEST_F(RepackCommand, TheOutputMayNotBeALinkToTheImage) {
+  if (const std::string noLink = testing::MakeSymbolicLink(rom_, folder_ / "link.smc");
+      !noLink.empty()) {
+    GTEST_SKIP() << noLink;
+  }
   const ToolRun link = RunTool({"repack", rom_, folder_ / "packs", "-o", folder_ / "link.smc"});
   EXPECT_EQ(link.exitCode, 1) << Describe(link);
   EXPECT_TRUE(ReadBytes(rom_) == image_.bytes);
@@ -217,7 +224,7 @@ TEST_F(RepackCommand, WrongCommandLinesExitWith2) {
     EXPECT_EQ(run.exitCode, 2) << Describe(run);
     EXPECT_NE(run.err.find("tolvarin repack: "), std::string::npos) << run.err;
   }
-  EXPECT_FALSE(fs::exists(folder_ / "o"));
+  EXPECT_FALSE(fs::exists(folder_.path() / "o"));
 }
 
 }  // namespace
