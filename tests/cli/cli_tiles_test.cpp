@@ -1,4 +1,5 @@
-// `tolvarin tiles` as users run it: the PNG it writes read back with libpng, and its failures.
+// `tolvarin tiles` as users run it: the PNG it writes read back with the tests' PNG reader, and
+// its failures.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// A PNG reader for the tests, on libpng's reading side (none of the program's own PNG code): it
+// A PNG reader for the tests, none of the program's own PNG code: libpng's reading side
+// (png_reader.cpp), or where there is no libpng, one over zlib alone (png_reader_zlib.cpp). It
 // gives back what a viewer would see of an indexed-colour file, one palette index a pixel.
 #pragma once
 
@@ -14,7 +15,7 @@ struct PngColor {
 };
 
 struct DecodedPng {
-  std::string error;  // empty when libpng read the whole file, CRCs and all
+  std::string error;  // empty when the whole file was read, CRCs and all
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int bitDepth = 0;

@@ -1,5 +1,5 @@
-// The PNG writer, read back through libpng: the indices, the palette and the transparency a
-// viewer sees must be exactly the sheet's.
+// The PNG writer, read back through the tests' PNG reader: the indices, the palette and the
+// transparency a viewer sees must be exactly the sheet's.
 
 #include <gtest/gtest.h>
 
