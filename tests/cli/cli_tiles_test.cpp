@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/tiles.h"
+#include "base/error.h"
 #include "run_tool.h"
 #include "tests/gfx/png_reader.h"
 
@@ -30,6 +32,15 @@ Bytes Pattern(std::size_t size, std::uint32_t seed) {
   return data;
 }
 
+// A palette whose name holds a colon, so that FILE:ROW is seen to split at the last colon only.
+// Windows file names cannot hold one; there the drive's colon in the full path ("C:\...") plays
+// that part.
+#ifdef _WIN32
+constexpr const char* kPalette = "ab.pal";
+#else
+constexpr const char* kPalette = "a:b.pal";
+#endif
+
 class CliTilesTest : public ::testing::Test {
  protected:
   CliTilesTest() : input_(dir_ / "font.bin"), png_(dir_ / "font.png") {
@@ -41,7 +52,7 @@ class CliTilesTest : public ::testing::Test {
       palette[static_cast<std::size_t>(64 + 2 * i)] = static_cast<std::uint8_t>(color);
       palette[static_cast<std::size_t>(65 + 2 * i)] = static_cast<std::uint8_t>(color >> 8);
     }
-    WriteBytes(dir_ / "a:b.pal", palette);
+    WriteBytes(dir_ / kPalette, palette);
   }
 
   ScratchFolder dir_;
@@ -53,7 +64,7 @@ class CliTilesTest : public ::testing::Test {
 TEST_F(CliTilesTest, WritesTheTilesAsAnIndexedPng) {
   const ToolRun run =
       RunTool({"tiles", input_, png_, "--bpp", "4", "--columns", "3", "--skip", "0x10", "--palette",
-               dir_ / "a:b.pal:2", "--transparent", "--scale", "2"});
+               dir_ / kPalette + ":2", "--transparent", "--scale", "2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -70,7 +81,7 @@ TEST_F(CliTilesTest, WritesTheTilesAsAnIndexedPng) {
       ASSERT_EQ(png.indices[y * 48 + x], sheet.pixels[(y / 2) * 24 + x / 2]) << x << ',' << y;
     }
   }
-  const std::vector<Rgb> row = PaletteRow(ReadBytes(dir_ / "a:b.pal"), "", 4, 2);
+  const std::vector<Rgb> row = PaletteRow(ReadBytes(dir_ / kPalette), "", 4, 2);
   ASSERT_EQ(png.palette.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
     EXPECT_EQ(png.palette[i], (testing::PngColor{row[i].r, row[i].g, row[i].b})) << i;
@@ -91,7 +102,7 @@ TEST_F(CliTilesTest, DefaultsToSixteenColumnsGreyAndNoScale) {
                              {0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}}));
   EXPECT_TRUE(png.transparency.empty());
 
-  ASSERT_EQ(RunTool({"tiles", input_, png_, "--bpp", "1", "--palette", dir_ / "a:b.pal"}).exitCode,
+  ASSERT_EQ(RunTool({"tiles", input_, png_, "--bpp", "1", "--palette", dir_ / kPalette}).exitCode,
             0);
   EXPECT_EQ(testing::ReadPng(ReadBytes(png_)).palette,
             (std::vector<testing::PngColor>{{0, 0, 0}, {0, 0, 0}}));
@@ -117,13 +128,13 @@ TEST_F(CliTilesTest, FailuresAsUsersMeetThem) {
        "':2' names no palette file; give FILE or FILE:ROW"},
       {{"tiles", dir_ / "none.bin", png_, "--bpp", "4"},
        1,
-       "Cannot open file \"" + (dir_ / "none.bin") + "\". No such file or directory"},
+       "Cannot open file \"" + (dir_ / "none.bin") + "\". " + SystemReason(ENOENT)},
       {{"tiles", input_, png_, "--bpp", "4", "--skip", "325"},
        1,
        "Пропуск в 325 байт выходит за конец данных: в них 324 байта."},
-      {{"tiles", input_, png_, "--bpp", "4", "--palette", dir_ / "a:b.pal:3"},
+      {{"tiles", input_, png_, "--bpp", "4", "--palette", dir_ / kPalette + ":3"},
        1,
-       "В палитре «" + (dir_ / "a:b.pal") +
+       "В палитре «" + (dir_ / kPalette) +
            "» нет строки 3: в файле 48 цветов (строки 0–2), а строка при глубине 4 бита на точку "
            "— это 16 цветов."},
   };

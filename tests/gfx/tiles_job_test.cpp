@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "app/texts.h"
@@ -101,10 +102,10 @@ TEST_F(TileExportTest, FailsWithTheFiguresAndWritesNothing) {
   const Case cases[] = {
       {"a missing input",
        [](TileExport& j, const testing::TempDir& d) { j.inputPath = d / "none.bin"; },
-       "Cannot open file \"" + (dir / "none.bin") + "\". No such file or directory"},
+       "Cannot open file \"" + (dir / "none.bin") + "\". " + SystemReason(ENOENT)},
       {"a missing palette",
        [](TileExport& j, const testing::TempDir& d) { j.palettePath = d / "none.pal"; },
-       "Cannot open file \"" + (dir / "none.pal") + "\". No such file or directory"},
+       "Cannot open file \"" + (dir / "none.pal") + "\". " + SystemReason(ENOENT)},
       {"a skip past the end", [](TileExport& j, const testing::TempDir&) { j.layout.skip = 88; },
        "Пропуск в 88 байт выходит за конец данных: в них 87 байт."},
       {"a skip to the end", [](TileExport& j, const testing::TempDir&) { j.layout.skip = 87; },
