@@ -42,7 +42,11 @@ if [ -x /usr/lib/wine/wineserver64 ]; then
 else
   wineserver=wineserver
 fi
-stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+# Stops the session and waits until its server has gone, so that the next session starts afresh.
+stop_wine() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
 trap stop_wine EXIT
 
 # Runs every test once under Wine in the environment given; prints each program's result, every
