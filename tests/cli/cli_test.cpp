@@ -61,18 +61,9 @@ Bytes LiteralPack(const Bytes& data) {
   return packed;
 }
 
-Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  Bytes data(size);
-  for (std::uint8_t& byte : data) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
-  return data;
-}
-
-const Bytes kPackA = Pattern(0x10, 1);
-const Bytes kPackB = Pattern(0x123, 2);
-const Bytes kPackC = Pattern(0xFF, 3);
+const Bytes kPackA = testing::SeededBytes(0x10, 1);
+const Bytes kPackB = testing::SeededBytes(0x123, 2);
+const Bytes kPackC = testing::SeededBytes(0xFF, 3);
 // The format's worked example: 22 00 05 07 unpacks to these 8 bytes.
 const Bytes kExamplePacked = {0x22, 0x00, 0x05, 0x07};
 const Bytes kExample = {0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x07, 0x00};
@@ -340,13 +331,18 @@ TEST_F(CliTest, HeaderOptionOnListAndExtract) {
 // --- pack and unpack ----------------------------------------------------------------------------
 
 TEST_F(CliTest, PackWritesWhatCompressWritesAndUnpackGivesTheFileBack) {
-  Bytes runs = Pattern(1000, 4);
+  Bytes runs = testing::SeededBytes(1000, 4);
   for (std::size_t i = 0; i < runs.size(); i += 3) {
     runs[i] = 0x00;  // many groups with a fill byte worth using
   }
-  const std::vector<Bytes> inputs = {Bytes{},           Bytes{0x41},   Pattern(7, 5),
-                                     Pattern(8, 6),     Pattern(9, 7), Bytes(16, 0x5A),
-                                     Bytes(4096, 0x00), runs};
+  const std::vector<Bytes> inputs = {Bytes{},
+                                     Bytes{0x41},
+                                     testing::SeededBytes(7, 5),
+                                     testing::SeededBytes(8, 6),
+                                     testing::SeededBytes(9, 7),
+                                     Bytes(16, 0x5A),
+                                     Bytes(4096, 0x00),
+                                     runs};
   for (const Bytes& data : inputs) {
     SCOPED_TRACE("size " + std::to_string(data.size()));
     ScratchFolder work;

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "run_tool.h"
 #include "tests/gfx/png_reader.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -22,15 +23,6 @@ using testing::RunTool;
 using testing::ScratchFolder;
 using testing::ToolRun;
 using testing::WriteBytes;
-
-Bytes Pattern(std::size_t size, std::uint32_t seed) {
-  Bytes data(size);
-  for (std::uint8_t& byte : data) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
-  return data;
-}
 
 // A palette whose name holds a colon, so that FILE:ROW is seen to split at the last colon only.
 // Windows file names cannot hold one; there the drive's colon in the full path ("C:\...") plays
@@ -56,7 +48,8 @@ class CliTilesTest : public ::testing::Test {
   }
 
   ScratchFolder dir_;
-  const Bytes data_ = Pattern(32 * 9 + 20 + 0x10, 7);  // a header, nine tiles and a part of one
+  const Bytes data_ =
+      testing::SeededBytes(32 * 9 + 20 + 0x10, 7);  // a header, nine tiles and a part of one
   std::string input_;
   std::string png_;
 };

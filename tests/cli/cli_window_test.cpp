@@ -18,6 +18,7 @@
 #include "app/gui/unit1.h"
 #include "run_tool.h"
 #include "scripted_prompts.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -37,12 +38,7 @@ using testing::ScriptedPrompts;
 
 // Arbitrary bytes decode as packs too, so any address inside the image makes a pack file.
 Bytes NoiseImage() {
-  Bytes image(0x40000);
-  std::uint32_t seed = 7;
-  for (std::uint8_t& byte : image) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
+  Bytes image = testing::SeededBytes(0x40000, 7);
   // A table of three records at 0x376F7 and its end.
   const Bytes table = {0x40, 0x00, 0x00, 0x80, 0x86, 0x23, 0x01, 0x34, 0x92,
                        0x87, 0xFF, 0x00, 0x10, 0xA0, 0x86, 0xFF, 0xFF};

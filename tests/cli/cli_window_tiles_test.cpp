@@ -27,6 +27,7 @@
 #include "run_tool.h"
 #include "scripted_prompts.h"
 #include "tests/gfx/png_reader.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -44,12 +45,7 @@ using FilePrompts = testing::ScriptedPrompts;
 // 0x150 bytes of varied data, so a 2 bpp sheet of it ends in a partial tile.
 Bytes ImageWithTiles(Bytes& viewed) {
   Bytes image(0x40000, 0);
-  viewed.resize(0x150);
-  std::uint32_t seed = 99;
-  for (std::uint8_t& byte : viewed) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(seed >> 16);
-  }
+  viewed = testing::SeededBytes(0x150, 99);
   std::size_t at = 0x1000;  // 80:9000
   image[0x0800] = 0xFF;     // 80:8800, the first pack: eight literal zeros
   for (std::size_t start = 0; start < viewed.size(); start += 8) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/images.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -104,21 +105,13 @@ Interrupted InterruptWhileWriting(const std::vector<std::string>& args, const st
   return result;
 }
 
-Bytes Noise(std::size_t size, std::uint32_t seed) {
-  Bytes bytes(size);
-  for (std::uint8_t& b : bytes) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(seed >> 23);
-  }
-  return bytes;
-}
-
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 TEST(Interrupt, PackLeavesTheOldOutputAndNoTemporary) {
   Scratch scratch;
   const std::string input = scratch / "in.bin";
-  WriteBytes(input, Noise(16u << 20, 1));  // packs to 18 MiB, flushed to the disk
+  WriteBytes(input, tolvarin::testing::SeededBytes(16u << 20, 1,
+                                                   23));  // packs to 18 MiB, flushed to the disk
   fs::create_directory(scratch / "out");
   const std::string output = scratch / "out/packed.smc";
   const Bytes old = {'o', 'l', 'd'};

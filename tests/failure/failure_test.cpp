@@ -25,6 +25,7 @@
 #include "pack/pack.h"
 #include "rom/rom_image.h"
 #include "tests/support/files.h"
+#include "tests/support/images.h"
 #include "tests/support/system.h"
 #include "tests/support/thrown.h"
 
@@ -60,16 +61,6 @@ std::vector<std::string> FolderNames(const std::string& path) {
   return testing::FolderEntries(path);
 }
 
-// Bytes that the pack format cannot shrink much, so the packs are as big as their data.
-Bytes NoiseBytes(std::size_t size, std::uint32_t seed) {
-  Bytes bytes(size);
-  for (std::uint8_t& b : bytes) {
-    seed = seed * 1103515245u + 12345u;
-    b = static_cast<std::uint8_t>(seed >> 23);
-  }
-  return bytes;
-}
-
 // The pointer line of a pack at a file offset inside the first 64 KiB (banks 80 and 81).
 std::string LineFor(const std::string& name, std::size_t offset, std::size_t length) {
   const std::size_t bank = 0x80 + 2 * (offset / 0x10000) + (offset / 0x8000) % 2;
@@ -79,7 +70,8 @@ std::string LineFor(const std::string& name, std::size_t offset, std::size_t len
   return name + text;
 }
 
-// An image holding one pack of NoiseBytes(length, k) for each name, and the lines that list them.
+// An image holding one pack of SeededBytes(length, k, 23) (bytes the pack format cannot shrink
+// much) for each name, and the lines that list them.
 struct PackedImage {
   RomImage image;
   std::vector<std::string> lines;
@@ -90,7 +82,7 @@ PackedImage MakePackedImage(const std::vector<std::string>& names, std::size_t l
   PackedImage packed;
   Bytes bytes;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    packed.unpacked.push_back(NoiseBytes(length, static_cast<std::uint32_t>(k + 1)));
+    packed.unpacked.push_back(testing::SeededBytes(length, static_cast<std::uint32_t>(k + 1), 23));
     const auto pack = EncodePack(packed.unpacked.back());
     packed.lines.push_back(LineFor(names[k], bytes.size(), length));
     bytes.insert(bytes.end(), pack.begin(), pack.end());
@@ -207,7 +199,7 @@ std::vector<Saver> Savers() {
   while (list.size() < 6000) {
     list += "0376F7:C3A2B0|0800\r\n";
   }
-  const auto packed = EncodePack(NoiseBytes(6000, 7));
+  const auto packed = EncodePack(testing::SeededBytes(6000, 7, 23));
   return {
       {"SavePointerList", [list](const std::string& path) { SavePointerList(path, list); }},
       {"SavePackedFile", [packed](const std::string& path) { SavePackedFile(path, packed); }},

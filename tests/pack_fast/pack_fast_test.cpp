@@ -75,6 +75,16 @@ Bytes MakeData(Content content, std::size_t size, std::mt19937& random) {
   return data;
 }
 
+// `packed` between unrelated bytes, as a pack stands in an image: five before it (so it starts at
+// offset 5) and eleven after it.
+Bytes AmongOtherBytes(const Bytes& packed, std::mt19937& random) {
+  Bytes image = MakeData(Content::kRandom, 5, random);
+  image.insert(image.end(), packed.begin(), packed.end());
+  const Bytes tail = MakeData(Content::kRandom, 11, random);
+  image.insert(image.end(), tail.begin(), tail.end());
+  return image;
+}
+
 std::string Label(const PathUnderTest& path, const char* what, std::size_t size,
                   std::int32_t length = -1) {
   return path.name + " " + what + " size " + std::to_string(size) +
@@ -110,11 +120,8 @@ TEST_P(PackFastPath, DecodesEncodedDataOfEverySizeLikePlain) {
     for (std::size_t size : sizes) {
       const Bytes data = MakeData(content, size, random);
       // The pack sits between unrelated bytes, as in an image; then alone, ending the buffer.
-      Bytes image = MakeData(Content::kRandom, 5, random);
       const Bytes packed = EncodePackPlain(data);
-      image.insert(image.end(), packed.begin(), packed.end());
-      const Bytes tail = MakeData(Content::kRandom, 11, random);
-      image.insert(image.end(), tail.begin(), tail.end());
+      const Bytes image = AmongOtherBytes(packed, random);
       const auto length = static_cast<std::int32_t>(size);
       ExpectSameDecode(path, image, 5, length, Label(path, "between", size));
       ExpectSameDecode(path, packed, 0, length, Label(path, "alone", size));
@@ -322,11 +329,8 @@ TEST(PackPieces, DecodeLikeTheWholeImageOnEveryPath) {
         for (std::size_t size : {1u, 7u, 8u, 9u, 100u, 1000u, 5003u}) {
           // The pack between unrelated bytes, as in an image, then cut at several points inside.
           const Bytes data = MakeData(content, size, random);
-          Bytes image = MakeData(Content::kRandom, 5, random);
           const Bytes packed = EncodePackPlain(data);
-          image.insert(image.end(), packed.begin(), packed.end());
-          const Bytes tail = MakeData(Content::kRandom, 11, random);
-          image.insert(image.end(), tail.begin(), tail.end());
+          const Bytes image = AmongOtherBytes(packed, random);
           const auto length = static_cast<std::int32_t>(size);
           for (std::int32_t asked : {length, length - 1, 0, -1, length + 8 * 40}) {
             ExpectSamePieceDecode(path, windowSize, pieceSize, image, 5, asked, random, "between");

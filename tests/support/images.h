@@ -9,6 +9,18 @@
 
 namespace tolvarin::testing {
 
+// Bytes of a fixed pseudo-random sequence: the same size and seed give the same bytes on every
+// system. Each byte is bits `shift` and up of a linear congruential generator's state; from bit 23
+// on they are so irregular that the pack format can hardly shrink them.
+inline std::vector<std::uint8_t> SeededBytes(std::size_t size, std::uint32_t seed, int shift = 16) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<std::uint8_t>(seed >> shift);
+  }
+  return bytes;
+}
+
 // Where the game's pointer table starts. Written here once as the tests know it, not taken from
 // rom/, so that a change of the program's own constant shows in the tests.
 inline constexpr std::size_t kTableOffset = 0x376F7;
