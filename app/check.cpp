@@ -12,6 +12,7 @@
 #include "app/texts.h"
 #include "base/error.h"
 #include "pack/pack.h"
+#include "rom/pack_name.h"
 #include "rom/pointer_table.h"
 
 namespace tolvarin {
@@ -25,17 +26,6 @@ constexpr std::int32_t kBankSize = 0x8000;
 bool Overlaps(std::int64_t start, std::int64_t end, std::int64_t otherStart,
               std::int64_t otherEnd) {
   return start < otherEnd && otherStart < end;
-}
-
-// Names compared as Windows compares file names in ASCII: letter case does not count there.
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return folded;
 }
 
 // The bytes skipped before the image as a copier header.
@@ -226,7 +216,7 @@ class Checker {
         continue;
       }
       if (nameAccepted_[static_cast<std::size_t>(index)]) {
-        auto [earlier, added] = firstWithName.try_emplace(FoldCase(line.name), index);
+        auto [earlier, added] = firstWithName.try_emplace(FoldPackName(line.name), index);
         if (!added) {
           const std::string& earlierName = Line(earlier->second).name;
           Add(index, CheckCode::kDuplicateName, CheckLevel::kWarning,

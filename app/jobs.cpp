@@ -18,6 +18,7 @@
 #include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
+#include "rom/pack_name.h"
 #include "rom/pointer_table.h"
 
 namespace tolvarin {
@@ -46,20 +47,6 @@ void DecodeLinePack(const RomImage& image, const PointerLine& line, ByteBuffer& 
     ThrowDecodeFailure(status, &label, offset, line.length, image.RomSize(),
                        texts::PackSource::kImage);
   }
-}
-
-bool IsDeviceName(std::string_view name) {
-  // Windows reserves these names whatever the case and whatever blanks or dots follow them.
-  std::size_t end = name.find_last_not_of(" .");
-  std::string stem(name.substr(0, end == std::string_view::npos ? 0 : end + 1));
-  std::transform(stem.begin(), stem.end(), stem.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-  static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-  if (std::find(kPlain.begin(), kPlain.end(), stem) != kPlain.end()) {
-    return true;
-  }
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-         stem[3] >= '1' && stem[3] <= '9';
 }
 
 }  // namespace
@@ -127,18 +114,7 @@ std::string PacksFolderOf(const RomImage& image) {
 }
 
 std::optional<std::string> PackNameProblem(std::string_view name) {
-  bool bad = name.find_first_not_of('.') == std::string_view::npos || IsDeviceName(name);
-  for (std::string_view c : SplitUtf8Characters(name)) {
-    const auto first = static_cast<unsigned char>(c[0]);
-    const bool c1Control = c.size() == 2 && first == 0xC2 &&
-                           static_cast<unsigned char>(c[1]) >= 0x80 &&
-                           static_cast<unsigned char>(c[1]) <= 0x9F;
-    if (first < 0x20 || first == 0x7F || c1Control ||
-        (c.size() == 1 && std::string_view("/\\:<>\"|?*").find(c[0]) != std::string_view::npos)) {
-      bad = true;
-    }
-  }
-  if (!bad) {
+  if (PackNameStatusOf(name) == PackNameStatus::kOk) {
     return std::nullopt;
   }
   return texts::BadPackName(name);
@@ -157,40 +133,6 @@ void CheckPackName(std::string_view name, SnesAddress address) {
     throw DataError(texts::LineFault(texts::LineLabel(name, address), *problem));
   }
 }
-
-namespace {
-
-// The name with its letters in lower case, for finding names that differ only in case: Latin and
-// every Cyrillic letter Windows-1251 has (А-Я, Ё, and Ђ-Џ, Ґ). Other characters stay as they are.
-std::string FoldCase(std::string_view name) {
-  std::string folded;
-  for (std::string_view c : SplitUtf8Characters(name)) {
-    if (c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z') {
-      folded += static_cast<char>(c[0] + 32);
-      continue;
-    }
-    if (c.size() == 2) {
-      const auto b0 = static_cast<unsigned char>(c[0]);
-      const auto b1 = static_cast<unsigned char>(c[1]);
-      const unsigned point = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
-      unsigned lower = point;
-      if (point >= 0x410 && point <= 0x42F) {
-        lower = point + 0x20;  // А-Я
-      } else if (point >= 0x400 && point <= 0x40F) {
-        lower = point + 0x50;  // Ѐ-Џ, Ё among them
-      } else if (point == 0x490) {
-        lower = 0x491;  // Ґ
-      }
-      folded += static_cast<char>(0xC0 | (lower >> 6));
-      folded += static_cast<char>(0x80 | (lower & 0x3F));
-      continue;
-    }
-    folded += c;
-  }
-  return folded;
-}
-
-}  // namespace
 
 int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
                  const std::string& folder, const std::vector<std::string>& inputPaths) {
@@ -224,7 +166,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
     // earlier one while the count said both were written. The folder decides, not the system:
     // the earlier file is looked for under the new spelling.
     const std::string path = PathIn(folder, line.name + ".smc");
-    auto [earlier, added] = written.try_emplace(FoldCase(line.name), line.name, label);
+    auto [earlier, added] = written.try_emplace(FoldPackName(line.name), line.name, label);
     if (!added && earlier->second.first != line.name &&
         IsSameFile(PathIn(folder, earlier->second.first + ".smc"), path)) {
       throw DataError(texts::LineFault(

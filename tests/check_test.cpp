@@ -209,6 +209,28 @@ TEST(Check, NamesDifferingInCaseAreOneFileOnWindows) {
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(report.findings[0].code, CheckCode::kDuplicateName);
   EXPECT_NE(report.findings[0].message.find("только регистром"), std::string::npos);
+
+  // Cyrillic letters fold as Windows folds them: extraction would write both to one file there.
+  const CheckReport cyrillic = CheckPointerList(
+      testing::MakeRom(image), {"Аbcdef:828000|0010", "аbcdef:828100|0010", "Abcdef:828200|0010",
+                                "ёжикЯ1:828000|0010", "ЁЖИКя1:828100|0010"});
+  ASSERT_EQ(cyrillic.lines.size(), 5u);
+  EXPECT_EQ(cyrillic.lines[1].codes, Codes{CheckCode::kDuplicateName});
+  EXPECT_EQ(cyrillic.lines[2].codes, Codes{});  // Latin A is another letter
+  EXPECT_EQ(cyrillic.lines[4].codes, (Codes{CheckCode::kDuplicateName, CheckCode::kShared}));
+  EXPECT_EQ(CheckReportText(cyrillic),
+            "warning duplicate-name аbcdef (82:8100): то же имя, что у строки Аbcdef (82:8000) "
+            "выше: распаковка запишет аbcdef.smc поверх файла той строки (имена различаются "
+            "только регистром букв, а в Windows это один файл)\n"
+            "info shared ёжикЯ1 (82:8000): пакет начинается там же, где пакет строки Аbcdef "
+            "(82:8000) выше (смещение 0x010000)\n"
+            "warning duplicate-name ЁЖИКя1 (82:8100): то же имя, что у строки ёжикЯ1 (82:8000) "
+            "выше: распаковка запишет ЁЖИКя1.smc поверх файла той строки (имена различаются "
+            "только регистром букв, а в Windows это один файл)\n"
+            "info shared ЁЖИКя1 (82:8100): пакет начинается там же, где пакет строки аbcdef "
+            "(82:8100) выше (смещение 0x010100)\n"
+            "Итого: 5 строк, 3 пакета, 12 байт в упакованном виде; между началом первого пакета "
+            "и концом последнего не покрыто пакетами: 504 байта.\n");
 }
 
 TEST(Check, OverlapNamesAPackItReallyOverlaps) {
