@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/check.h"
-#include "test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/images.h"
 
 namespace tolvarin::testing {
 

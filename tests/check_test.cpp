@@ -7,7 +7,8 @@
 #include "base/error.h"
 #include "check_fixture.h"
 #include "pack/pack.h"
-#include "test_support.h"
+#include "tests/support/rom_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tolvarin {
 namespace {
@@ -138,7 +139,7 @@ TEST(Check, ErrorsAreWhatExtractionRefuses) {
   lines.push_back("AAAAAA:808000|0800 ");
 
   const CheckReport report = CheckPointerList(rom, lines);
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool extracted = true;
     std::string refusal;

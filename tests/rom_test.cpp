@@ -7,7 +7,8 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "rom/pointer_table.h"
-#include "test_support.h"
+#include "tests/support/images.h"
+#include "tests/support/rom_image.h"
 
 namespace tolvarin {
 namespace {

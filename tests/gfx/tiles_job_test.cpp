@@ -9,7 +9,8 @@
 #include "app/tiles.h"
 #include "base/error.h"
 #include "tests/gfx/png_reader.h"
-#include "tests/test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tolvarin {
 namespace {
@@ -49,7 +50,7 @@ class TileExportTest : public ::testing::Test {
     job.layout = {.bpp = 2, .columns = 3, .skip = 5};
   }
 
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   Bytes input;
   TileExport job;
 };
@@ -96,29 +97,31 @@ TEST_F(TileExportTest, FailsWithTheFiguresAndWritesNothing) {
   testing::WriteBytes(dir / "short.pal", PaletteFile({1, 2, 3, 4, 5, 6, 7}));
   struct Case {
     const char* what;
-    void (*change)(TileExport&, const testing::TempDir&);
+    void (*change)(TileExport&, const testing::ScratchFolder&);
     std::string message;
   };
   const Case cases[] = {
       {"a missing input",
-       [](TileExport& j, const testing::TempDir& d) { j.inputPath = d / "none.bin"; },
+       [](TileExport& j, const testing::ScratchFolder& d) { j.inputPath = d / "none.bin"; },
        "Cannot open file \"" + (dir / "none.bin") + "\". " + SystemReason(ENOENT)},
       {"a missing palette",
-       [](TileExport& j, const testing::TempDir& d) { j.palettePath = d / "none.pal"; },
+       [](TileExport& j, const testing::ScratchFolder& d) { j.palettePath = d / "none.pal"; },
        "Cannot open file \"" + (dir / "none.pal") + "\". " + SystemReason(ENOENT)},
-      {"a skip past the end", [](TileExport& j, const testing::TempDir&) { j.layout.skip = 88; },
+      {"a skip past the end",
+       [](TileExport& j, const testing::ScratchFolder&) { j.layout.skip = 88; },
        "Пропуск в 88 байт выходит за конец данных: в них 87 байт."},
-      {"a skip to the end", [](TileExport& j, const testing::TempDir&) { j.layout.skip = 87; },
+      {"a skip to the end",
+       [](TileExport& j, const testing::ScratchFolder&) { j.layout.skip = 87; },
        "Нет данных для тайлов: пропущены все данные (87 байт)."},
       {"a palette row the file lacks",
-       [](TileExport& j, const testing::TempDir& d) {
+       [](TileExport& j, const testing::ScratchFolder& d) {
          j.palettePath = d / "short.pal";
          j.paletteRow = 1;
        },
        "В палитре «" + (dir / "short.pal") +
            "» нет строки 1: в файле 7 цветов (только строка 0), а строка при глубине 2 бита на "
            "точку — это 4 цвета."},
-      {"a scale past 8", [](TileExport& j, const testing::TempDir&) { j.scale = 9; },
+      {"a scale past 8", [](TileExport& j, const testing::ScratchFolder&) { j.scale = 9; },
        "Масштаб может быть от 1 до 8, а не 9."},
   };
   for (const Case& c : cases) {

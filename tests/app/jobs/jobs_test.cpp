@@ -11,7 +11,9 @@
 #include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/list_text.h"
-#include "test_support.h"
+#include "tests/support/images.h"
+#include "tests/support/rom_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace tolvarin {
 namespace {
@@ -45,7 +47,7 @@ class ExtractTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(packs), {}));
   }
 
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   RomImage rom;
   std::string packs;
 };
@@ -129,7 +131,7 @@ TEST_F(ExtractTest, BadLinesStopAtTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    testing::TempDir out;
+    testing::ScratchFolder out;
     packs = out / "packs";
     try {
       Extract({"GOOD01:868000|0008", c.line, "LATER1:868000|0008"});
@@ -181,7 +183,7 @@ TEST_F(ExtractTest, OutputFolderThatCannotBeMadeNamesItsPath) {
 }
 
 TEST(LoadRom, ReplacesNothingUntilTheFileIsRead) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   testing::WriteBytes(dir / "game.smc", {1, 2, 3});
   testing::WriteBytes(dir / "empty.smc", {});
   RomImage rom = LoadRom(dir / "game.smc");
@@ -204,7 +206,7 @@ TEST(LoadRom, ReplacesNothingUntilTheFileIsRead) {
 }
 
 TEST(LoadRom, ReadsTablesBehindACopierHeaderAtTheirUsualOffsets) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   // The same cartridge, bare and behind a copier header: the same lines, the same packs.
   Bytes cartridge = testing::ImageWithTable({{0x86, 0x80, 0x00, 8}});
   cartridge.resize(0x40000);
@@ -277,7 +279,7 @@ TEST(TableLines, SaysWhyAnImageHoldsNoTable) {
 }
 
 TEST(PackFile, PacksAndSavesWhole) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   testing::WriteBytes(dir / "in.bin", Bytes(16, 0x42));
   testing::WriteBytes(dir / "empty.bin", {});
   testing::WriteBytes(dir / "out.bin", Bytes(100, 0xEE));
@@ -295,7 +297,7 @@ TEST(PackFile, PacksAndSavesWhole) {
 TEST(PackFile, PacksAndUnpacksFilesOfManyPiecesAsWholes) {
   // Over two pieces, with a short last group: pack and unpack read, code and write a piece at a
   // time, and must give exactly what coding the whole file gives.
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   Bytes data(2 * (std::size_t{1} << 20) + 8 * 1000 + 5);
   std::uint32_t seed = 1;
   for (std::uint8_t& b : data) {

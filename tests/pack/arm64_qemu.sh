@@ -3,7 +3,7 @@
 # x86-64 machine. Needs Debian's g++-aarch64-linux-gnu and qemu-user; GoogleTest is built from
 # the sources that libgtest-dev installs in /usr/src/googletest.
 #
-#   tests/pack_fast/arm64_qemu.sh [extra gtest arguments]
+#   tests/pack/arm64_qemu.sh [extra gtest arguments]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,7 +18,7 @@ sources=()
 for source in "$root"/pack/*.cpp; do
   sources+=("pack/$(basename "$source")")
 done
-sources+=(base/error.cpp base/platform_posix.cpp tests/pack_fast/pack_fast_test.cpp)
+sources+=(base/error.cpp base/platform_posix.cpp tests/pack/pack_fast_test.cpp)
 pids=()
 for source in "${sources[@]}"; do
   "$cxx" "${flags[@]}" -c "$root/$source" -o "$work/$(basename "$source" .cpp).o" &

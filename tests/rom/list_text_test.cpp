@@ -9,7 +9,8 @@
 #include "base/files.h"
 #include "base/paths.h"
 #include "rom/list_text.h"
-#include "test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/system.h"
 
 namespace tolvarin {
@@ -90,7 +91,7 @@ TEST(SplitListLines, LinesByLineBreaks) {
 }
 
 TEST(PointerListFile, SaveThenLoadGivesTheSameText) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   const std::string path = dir / "list.txt";
   testing::WriteBytes(path, B("old contents"));
   const std::string text = "0376F7:C3A2B0|0800\r\n0376FC:C3A2B0|0800\r\nпривет\r\n";
@@ -100,7 +101,7 @@ TEST(PointerListFile, SaveThenLoadGivesTheSameText) {
 }
 
 TEST(PointerListFile, NameNearTheSystemLimitCanBeSaved) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   const std::string path = dir / std::string(255, 'n');
   SavePointerList(path, "A\r\n");
   EXPECT_EQ(testing::ReadBytes(path), B("A\r\n"));
@@ -108,7 +109,7 @@ TEST(PointerListFile, NameNearTheSystemLimitCanBeSaved) {
 }
 
 TEST(PointerListFile, FailuresNameTheFileAndKeepTheOldOne) {
-  testing::TempDir dir;
+  testing::ScratchFolder dir;
   try {
     LoadPointerList(dir / "missing.txt");
     ADD_FAILURE();
