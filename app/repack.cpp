@@ -11,8 +11,11 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
+#include "layout/free_space.h"
+#include "layout/placement.h"
 #include "pack/pack.h"
 #include "patch/patch.h"
+#include "rom/internal_header.h"
 #include "rom/pointer_table.h"
 
 namespace tolvarin {
@@ -20,19 +23,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The LoROM internal header: its size byte and the checksum complement and checksum.
-constexpr std::int64_t kHeaderAreaStart = 0x7FB0;
-constexpr std::int64_t kHeaderAreaEnd = 0x8000;
-constexpr std::int64_t kSizeByteOffset = 0x7FD7;
-constexpr std::int64_t kComplementOffset = 0x7FDC;
-constexpr std::int64_t kChecksumOffset = 0x7FDE;
-
 // The largest length a record can hold: FF FF would end the table.
 constexpr std::size_t kMaxFileSize = 0xFFFE;
-
-bool Overlaps(const FileRange& a, const FileRange& b) {
-  return a.start < b.end && b.start < a.end && a.size() > 0 && b.size() > 0;
-}
 
 // `range` less every range of `holes` (which need not be sorted), appended to `out`.
 void AppendDifference(FileRange range, std::vector<FileRange> holes, std::vector<FileRange>& out) {
@@ -51,42 +43,6 @@ void AppendDifference(FileRange range, std::vector<FileRange> holes, std::vector
   if (at < range.end) {
     out.push_back({at, range.end});
   }
-}
-
-// Sorted, with touching and overlapping ranges joined.
-std::vector<FileRange> Normalised(std::vector<FileRange> ranges) {
-  std::sort(ranges.begin(), ranges.end(),
-            [](const FileRange& a, const FileRange& b) { return a.start < b.start; });
-  std::vector<FileRange> out;
-  for (const FileRange& r : ranges) {
-    if (r.size() <= 0) {
-      continue;
-    }
-    if (!out.empty() && r.start <= out.back().end) {
-      out.back().end = std::max(out.back().end, r.end);
-    } else {
-      out.push_back(r);
-    }
-  }
-  return out;
-}
-
-// The pieces of the free ranges a pack may go into: cut at every bank boundary unless a pack
-// may cross one.
-std::vector<FileRange> PlacementPieces(const std::vector<FileRange>& free, bool allowBankCross) {
-  if (allowBankCross) {
-    return free;
-  }
-  std::vector<FileRange> pieces;
-  for (const FileRange& r : free) {
-    for (std::int64_t at = r.start; at < r.end;) {
-      const std::int64_t bankEnd = (at / kBankSize + 1) * kBankSize;
-      const std::int64_t end = std::min(r.end, bankEnd);
-      pieces.push_back({at, end});
-      at = end;
-    }
-  }
-  return pieces;
 }
 
 struct Line {
@@ -114,11 +70,6 @@ std::string LabelOf(const PointerLine& line) {
   return texts::LineLabel(line.name, line.Address());
 }
 
-void PutLittleEndian16(Bytes& image, std::int64_t at, std::uint16_t value) {
-  image[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value & 0xFF);
-  image[static_cast<std::size_t>(at) + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t at) {
   return static_cast<std::uint16_t>(image[static_cast<std::size_t>(at)] |
                                     image[static_cast<std::size_t>(at) + 1] << 8);
@@ -127,16 +78,6 @@ std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t a
 std::vector<std::string> TableLines(std::span<const std::uint8_t> image) {
   return tolvarin::TableLines(
       *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo));
-}
-
-bool ChecksumPairValid(std::span<const std::uint8_t> image) {
-  if (static_cast<std::int64_t>(image.size()) < kHeaderAreaEnd) {
-    return false;
-  }
-  const std::uint16_t complement = LittleEndian16(image, kComplementOffset);
-  const std::uint16_t checksum = LittleEndian16(image, kChecksumOffset);
-  return static_cast<std::uint16_t>(complement ^ checksum) == 0xFFFF &&
-         checksum == SnesChecksum(image);
 }
 
 // Reads one end of a free range: a file offset "0x1F8000" or a SNES address "BF:8000".
@@ -165,7 +106,7 @@ std::optional<std::int64_t> ParseRangeEnd(std::string_view text) {
     if (!bank || !address || *bank < 0x80 || *address < 0x8000) {
       return std::nullopt;
     }
-    return (*bank - 0x80) * kBankSize + (*address - 0x8000);
+    return (*bank - 0x80) * kSnesBankSize + (*address - 0x8000);
   }
   return std::nullopt;
 }
@@ -211,50 +152,22 @@ std::int64_t ParseImageSize(std::string_view text) {
   return value * unit;
 }
 
-std::uint16_t SnesChecksum(std::span<const std::uint8_t> image) {
-  auto sum = [&](std::size_t from, std::size_t to) {
-    std::uint32_t total = 0;
-    for (std::size_t i = from; i < to; ++i) {
-      std::uint8_t byte = image[i];
-      if (i >= static_cast<std::size_t>(kComplementOffset) &&
-          i < static_cast<std::size_t>(kChecksumOffset)) {
-        byte = 0xFF;
-      } else if (i >= static_cast<std::size_t>(kChecksumOffset) &&
-                 i < static_cast<std::size_t>(kChecksumOffset + 2)) {
-        byte = 0x00;
-      }
-      total += byte;
-    }
-    return total;
-  };
-  if (image.empty()) {
-    return 0;
-  }
-  const std::size_t power = std::bit_floor(image.size());
-  std::uint32_t total = sum(0, power);
-  if (power < image.size()) {
-    const std::size_t rest = image.size() - power;
-    total += sum(power, image.size()) * static_cast<std::uint32_t>(power / rest);
-  }
-  return static_cast<std::uint16_t>(total & 0xFFFF);
-}
-
 RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<std::string>& lines,
                          const PackFileSource& files, const RepackOptions& options) {
   const std::int64_t imageSize = static_cast<std::int64_t>(image.size());
   const std::int64_t finalSize = options.expandTo.value_or(imageSize);
   if (options.expandTo) {
-    if (finalSize > kMaxImageSize) {
-      throw DataError(texts::ExpandTooLarge(finalSize, kMaxImageSize));
+    if (finalSize > kAddressableEnd) {
+      throw DataError(texts::ExpandTooLarge(finalSize, kAddressableEnd));
     }
     if (finalSize < imageSize) {
       throw DataError(texts::ExpandSmaller(finalSize, imageSize));
     }
-    if (finalSize % kBankSize != 0) {
+    if (finalSize % kSnesBankSize != 0) {
       throw DataError(texts::ExpandNotWholeBanks(finalSize));
     }
   }
-  if (options.checksum == ChecksumMode::kFix && finalSize < kHeaderAreaEnd) {
+  if (options.checksum == ChecksumMode::kFix && !HoldsInternalHeader(finalSize)) {
     throw DataError(texts::NoInternalHeader(finalSize));
   }
 
@@ -263,10 +176,8 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
   const RomImage tableImage =
       *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
   const std::size_t recordCount = tolvarin::TableLines(tableImage).size();
-  const FileRange table{
-      kPointerTableOffset,
-      kPointerTableOffset + kPointerRecordSize * static_cast<std::int64_t>(recordCount + 1)};
-  const FileRange headerArea{kHeaderAreaStart, kHeaderAreaEnd};
+  const FileRange table = *PointerTableExtent(image);
+  const FileRange headerArea = kInternalHeaderArea;
 
   // Lines: parsed, matched with their records, their packs walked and their files compared.
   std::vector<Line> parsed;
@@ -438,32 +349,19 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
       }
     }
   }
-  free = Normalised(std::move(free));
-
   // Movers, in list order, into the smallest piece that holds them, then the lowest.
+  Placer placer(std::move(free), options.allowBankCross);
   for (Pack& pack : packs) {
     if (!pack.moves) {
       continue;
     }
     const auto need = static_cast<std::int64_t>(pack.packed.size());
-    const std::vector<FileRange> pieces = PlacementPieces(free, options.allowBankCross);
-    const FileRange* best = nullptr;
-    std::int64_t largest = 0;
-    for (const FileRange& piece : pieces) {
-      largest = std::max(largest, piece.size());
-      if (piece.size() >= need && (best == nullptr || piece.size() < best->size())) {
-        best = &piece;
-      }
+    const Placement placement = placer.Place(need);
+    if (placement.status != PlacementStatus::kPlaced) {
+      throw DataError(
+          texts::NoRoomForPack(parsed[pack.lines.front()].label, need, placement.largestFree));
     }
-    if (best == nullptr) {
-      throw DataError(texts::NoRoomForPack(parsed[pack.lines.front()].label, need, largest));
-    }
-    pack.newOffset = best->start;
-    std::vector<FileRange> rest;
-    for (const FileRange& r : free) {
-      AppendDifference(r, {{best->start, best->start + need}}, rest);
-    }
-    free = Normalised(std::move(rest));
+    pack.newOffset = placement.range.start;
   }
 
   // The new image: the old one (grown if asked), the changed packs and their records.
@@ -479,13 +377,10 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
     const auto newLength = static_cast<std::uint16_t>(pack.edited->size());
     for (std::size_t index : pack.lines) {
       const std::int64_t record = parsed[index].recordOffset;
-      PutLittleEndian16(result.image, record, newLength);
-      if (pack.moves) {
-        const std::uint16_t address =
-            static_cast<std::uint16_t>(0x8000 + pack.newOffset % kBankSize);
-        PutLittleEndian16(result.image, record + 2, address);
-        result.image[static_cast<std::size_t>(record + 4)] =
-            static_cast<std::uint8_t>(0x80 + pack.newOffset / kBankSize);
+      if (WritePointerRecord(result.image, record, pack.newOffset, newLength) !=
+          RecordWriteStatus::kOk) {
+        throw DataError(texts::NoRoomForPack(parsed[pack.lines.front()].label,
+                                             static_cast<std::int64_t>(pack.packed.size()), 0));
       }
     }
     const Line& first = parsed[pack.lines.front()];
@@ -502,23 +397,17 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
     report.newLength = newLength;
     result.changed.push_back(std::move(report));
   }
-  for (const FileRange& r : free) {
-    result.freeBytesLeft += r.size();
-  }
+  result.freeBytesLeft = placer.FreeBytesLeft();
 
   // The internal header: after a growth its size byte, ceil(log2(size in KiB)) (the size is whole
   // banks, so a whole number of KiB); then the checksum pair.
-  if (finalSize > imageSize && finalSize >= kHeaderAreaEnd) {
-    result.image[kSizeByteOffset] =
-        static_cast<std::uint8_t>(std::bit_width(static_cast<std::uint64_t>(finalSize / 1024 - 1)));
+  if (finalSize > imageSize && HoldsInternalHeader(finalSize)) {
+    result.image[kSizeByteOffset] = SizeByteFor(finalSize);
   }
   const bool writeChecksum = options.checksum == ChecksumMode::kFix ||
                              (options.checksum == ChecksumMode::kAuto && ChecksumPairValid(image));
   if (writeChecksum) {
-    const std::uint16_t checksum = SnesChecksum(result.image);
-    PutLittleEndian16(result.image, kComplementOffset,
-                      static_cast<std::uint16_t>(checksum ^ 0xFFFF));
-    PutLittleEndian16(result.image, kChecksumOffset, checksum);
+    WriteChecksum(result.image);
     result.checksumWritten = true;
   }
   return result;
@@ -621,7 +510,7 @@ std::vector<std::string> Repack(const RomImage& rom,
   report.push_back(
       texts::RepackSummary(static_cast<std::int64_t>(result.changed.size()), result.freeBytesLeft));
   if (result.checksumWritten) {
-    report.push_back(texts::ChecksumWritten(LittleEndian16(result.image, kChecksumOffset)));
+    report.push_back(texts::ChecksumWritten(StoredChecksum(result.image)));
   }
   report.push_back(texts::ImageCrc(false, Crc32(old), hasHeader));
   report.push_back(texts::ImageCrc(true, Crc32(result.image), hasHeader));

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/file_range.h"
 #include "rom/rom_image.h"
 
 namespace tolvarin {
@@ -37,17 +38,6 @@ namespace tolvarin {
 // The checksum pair of the LoROM internal header: `kAuto` recomputes it only when the old image's
 // pair was valid, `kFix` always, `kKeep` never.
 enum class ChecksumMode { kAuto, kFix, kKeep };
-
-// Bytes [start, end) of the image, as file offsets (a copier header not counted).
-struct FileRange {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  std::int64_t size() const { return end - start; }
-  friend bool operator==(const FileRange&, const FileRange&) = default;
-};
-
-inline constexpr std::int64_t kMaxImageSize = 0x400000;  // banks 0x80-0xFF, 32 KiB each
-inline constexpr std::int64_t kBankSize = 0x8000;
 
 struct RepackOptions {
   std::vector<FileRange> freeRanges;     // room the user gives, besides what the packs free
@@ -91,11 +81,6 @@ using PackFileSource = std::function<std::optional<std::vector<std::uint8_t>>(co
 // The core of the job, on buffers: `image` without any copier header, `lines` the pointer lines.
 RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<std::string>& lines,
                          const PackFileSource& files, const RepackOptions& options);
-
-// The LoROM internal checksum of an image as the console computes it: the pair at 0x7FDC taken as
-// FF FF 00 00, every byte summed mod 0x10000; when the size is not a power of two, the part past
-// the largest power of two is added (that power / the part's size) times.
-std::uint16_t SnesChecksum(std::span<const std::uint8_t> image);
 
 // Where the outputs go. Empty patch paths write no patch.
 struct RepackOutputs {

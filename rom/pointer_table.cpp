@@ -52,8 +52,12 @@ std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
 }
 
 std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
-  const std::int32_t size = image.RomSize();
-  const std::uint8_t* bytes = image.RomBytes().data();
+  return FindPointerTableEnd(std::span<const std::uint8_t>(image.RomBytes()));
+}
+
+std::optional<std::int32_t> FindPointerTableEnd(std::span<const std::uint8_t> rom) {
+  const auto size = static_cast<std::int64_t>(rom.size());
+  const std::uint8_t* bytes = rom.data();
   // The same two reads per step as ReadPointerTable: the end test, then the whole record.
   for (std::int64_t i = kPointerTableOffset; i + 2 <= size; i += kPointerRecordSize) {
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xFF) {
@@ -64,6 +68,46 @@ std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<FileRange> PointerTableExtent(std::span<const std::uint8_t> rom) {
+  const std::optional<std::int32_t> end = FindPointerTableEnd(rom);
+  if (!end) {
+    return std::nullopt;
+  }
+  return FileRange{kPointerTableOffset, std::int64_t{*end} + kPointerTableEndMarkerSize};
+}
+
+std::optional<FileRange> PointerTableRecords(std::span<const std::uint8_t> rom) {
+  const std::optional<std::int32_t> end = FindPointerTableEnd(rom);
+  if (!end) {
+    return std::nullopt;
+  }
+  return FileRange{kPointerTableOffset, *end};
+}
+
+PointerRecord ReadPointerRecord(std::span<const std::uint8_t> rom, std::int64_t recordOffset) {
+  const std::uint8_t* record = rom.data() + recordOffset;
+  return {static_cast<std::uint16_t>(record[0] | record[1] << 8),
+          {record[4], static_cast<std::uint16_t>(record[2] | record[3] << 8)}};
+}
+
+RecordWriteStatus WritePointerRecord(std::span<std::uint8_t> rom, std::int64_t recordOffset,
+                                     std::int64_t packOffset, std::int64_t length) {
+  if (length < 0 || length > kMaxPackLength) {
+    return RecordWriteStatus::kLengthTooLarge;
+  }
+  const std::optional<SnesAddress> address = FileOffsetToSnes(packOffset);
+  if (!address) {
+    return RecordWriteStatus::kNotAddressable;
+  }
+  std::uint8_t* record = rom.data() + recordOffset;
+  record[0] = static_cast<std::uint8_t>(length & 0xFF);
+  record[1] = static_cast<std::uint8_t>(length >> 8);
+  record[2] = address->Low();
+  record[3] = address->High();
+  record[4] = address->bank;
+  return RecordWriteStatus::kOk;
 }
 
 PointerTableRead ReadPointerTable(const RomImage& image) {

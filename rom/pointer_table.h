@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "layout/file_range.h"
 #include "rom/rom_image.h"
 #include "rom/snes_address.h"
 
@@ -19,6 +21,10 @@ namespace tolvarin {
 
 inline constexpr std::int32_t kPointerTableOffset = 0x376F7;
 inline constexpr std::int32_t kPointerRecordSize = 5;
+// The table ends at the first record whose length is FF FF; only those two bytes are the table's.
+inline constexpr std::int32_t kPointerTableEndMarkerSize = 2;
+// The largest length a record can hold: FF FF would end the table.
+inline constexpr std::int32_t kMaxPackLength = 0xFFFE;
 
 // What reading the table found.
 enum class TableStatus {
@@ -43,6 +49,38 @@ PointerTableRead ReadPointerTable(const RomImage& image);
 // nothing when the image is too short for the first end test or the table runs into the image's
 // end without an end record.
 std::optional<std::int32_t> FindPointerTableEnd(const RomImage& image);
+std::optional<std::int32_t> FindPointerTableEnd(std::span<const std::uint8_t> rom);
+
+// The table's bytes: its records and the 2-byte end marker FF FF, [kPointerTableOffset, end + 2).
+// This is the one extent every job and check uses: bytes after FF FF belong to the table only if
+// something else claims them. Nothing when FindPointerTableEnd finds no end.
+std::optional<FileRange> PointerTableExtent(std::span<const std::uint8_t> rom);
+
+// The records alone, [kPointerTableOffset, end): where a record a line names may be.
+std::optional<FileRange> PointerTableRecords(std::span<const std::uint8_t> rom);
+
+// One record's values.
+struct PointerRecord {
+  std::uint16_t length = 0;
+  SnesAddress address;
+  friend bool operator==(const PointerRecord&, const PointerRecord&) = default;
+};
+
+// The record whose 5 bytes start at `recordOffset`; they must lie inside `rom`.
+PointerRecord ReadPointerRecord(std::span<const std::uint8_t> rom, std::int64_t recordOffset);
+
+enum class RecordWriteStatus {
+  kOk,
+  kNotAddressable,  // the pack's offset is below 0 or at kAddressableEnd and past: no bank reaches
+                    // it
+  kLengthTooLarge,  // above kMaxPackLength: FF FF would end the table, more does not fit
+};
+
+// Writes the record at `recordOffset` (its 5 bytes inside `rom`) to point at the pack starting at
+// file offset `packOffset` with unpacked `length`. The address always comes from FileOffsetToSnes:
+// an offset it cannot map is refused with nothing written, never cut to a bank byte.
+RecordWriteStatus WritePointerRecord(std::span<std::uint8_t> rom, std::int64_t recordOffset,
+                                     std::int64_t packOffset, std::int64_t length);
 
 // The pointer line of the record at `offset`; the 5 record bytes must lie inside the image.
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset);

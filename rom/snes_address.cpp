@@ -15,8 +15,8 @@ std::int32_t SnesToFileOffset(SnesAddress address) {
   return SnesToFileOffset(address.bank, address.High(), address.Low());
 }
 
-std::optional<SnesAddress> FileOffsetToSnes(std::int32_t offset) {
-  if (offset < 0 || offset >= 0x80 * kSnesBankSize) {
+std::optional<SnesAddress> FileOffsetToSnes(std::int64_t offset) {
+  if (offset < 0 || offset >= kAddressableEnd) {
     return std::nullopt;
   }
   return SnesAddress{static_cast<std::uint8_t>(0x80 + offset / kSnesBankSize),

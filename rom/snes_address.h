@@ -19,6 +19,16 @@ struct SnesAddress {
 
 inline constexpr std::int32_t kSnesBankSize = 0x8000;
 
+// The end of what banks 0x80-0xFF reach: 128 banks of 32 KiB. No record can point at a byte at or
+// past it, so no pack may start or run there.
+inline constexpr std::int64_t kAddressableEnd = 0x80 * std::int64_t{kSnesBankSize};
+
+// The bank a file offset lies in, counted from 0 (bank 0x80 is 0); bank ends are multiples of
+// kSnesBankSize.
+constexpr std::int64_t BankIndexOf(std::int64_t offset) {
+  return offset / kSnesBankSize;
+}
+
 // The mapping as the game's tools compute it:
 // ((bank - 0x80) div 2) * 0x10000 + (bank mod 2) * 0x8000 + high * 0x100 - 0x8000 + low,
 // div and mod truncating toward zero. Banks below 0x80 give offsets before the image's start
@@ -29,6 +39,6 @@ std::int32_t SnesToFileOffset(SnesAddress address);
 
 // The inverse for the image's bytes: bank 0x80 + offset / 0x8000, address 0x8000 + offset %
 // 0x8000. Nothing for an offset below 0 or at 0x400000 and past, which no bank reaches.
-std::optional<SnesAddress> FileOffsetToSnes(std::int32_t offset);
+std::optional<SnesAddress> FileOffsetToSnes(std::int64_t offset);
 
 }  // namespace tolvarin
