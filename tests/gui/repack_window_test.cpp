@@ -8,7 +8,7 @@
 
 #include "app/gui/unit1.h"
 #include "tests/patch/ips_reader.h"
-#include "tests/repack/repack_fixture.h"
+#include "tests/app/repack/repack_fixture.h"
 #include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {

@@ -6,7 +6,7 @@
 #include "tests/cli/run_tool.h"
 #include "tests/patch/bps_checker.h"
 #include "tests/patch/ips_reader.h"
-#include "tests/repack/repack_fixture.h"
+#include "tests/app/repack/repack_fixture.h"
 
 namespace tolvarin {
 namespace {

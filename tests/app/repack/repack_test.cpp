@@ -7,7 +7,7 @@
 #include "app/repack.h"
 #include "base/error.h"
 #include "rom/internal_header.h"
-#include "tests/repack/repack_fixture.h"
+#include "tests/app/repack/repack_fixture.h"
 
 namespace tolvarin {
 namespace {
