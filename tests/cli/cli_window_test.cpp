@@ -17,7 +17,7 @@
 #include "app/gui/prompts.h"
 #include "app/gui/unit1.h"
 #include "run_tool.h"
-#include "scripted_prompts.h"
+#include "tests/support/gui_fixtures.h"
 #include "tests/support/images.h"
 
 namespace tolvarin {
@@ -33,8 +33,8 @@ using testing::ScratchFolder;
 using testing::ToolRun;
 using testing::WriteBytes;
 
-using testing::Q;
-using testing::ScriptedPrompts;
+using test::FakePrompts;
+using test::Q;
 
 // Arbitrary bytes decode as packs too, so any address inside the image makes a pack file.
 Bytes NoiseImage() {
@@ -47,14 +47,14 @@ Bytes NoiseImage() {
 }
 
 // Runs Load ROM, Load pointers and Decompress in a window on `rom` with the list file `list`.
-ScriptedPrompts DecompressInWindow(const std::string& rom, const std::string& list) {
-  ScriptedPrompts prompts;
-  prompts.files = {Q(rom), Q(list)};
+FakePrompts DecompressInWindow(const std::string& rom, const std::string& list) {
+  FakePrompts prompts;
+  prompts.openAnswers = {Q(rom), Q(list)};
   TForm1 form(&prompts);
   form.LoadROM1Click();
   form.Loadpointers1Click();
   form.Decompress1Click();
-  prompts.files.clear();
+  EXPECT_EQ(prompts.unexpected, 0) << "the window asked for a file the script does not give";
   return prompts;
 }
 
@@ -86,7 +86,7 @@ TEST(CliAgainstWindow, ExtractWritesWhatDecompressWrites) {
                            "empty!:86B000|0000\r\n"
                            "0376F7:86C000|0020\r\n"));
 
-  const ScriptedPrompts window = DecompressInWindow(windowRom, list);
+  const FakePrompts window = DecompressInWindow(windowRom, list);
   ASSERT_TRUE(window.errors.empty()) << window.errors.front().toStdString();
   ASSERT_EQ(window.messages.size(), 1u);
 
@@ -98,13 +98,15 @@ TEST(CliAgainstWindow, ExtractWritesWhatDecompressWrites) {
   EXPECT_EQ(FolderEntries(fs::path(toolDir.path()) / "packs").size(), 6u);
 
   // Read pointers then Save pointers in the window, list -o in the tool: the same file.
-  ScriptedPrompts prompts;
-  prompts.files = {Q(windowRom), Q(windowDir / "saved.txt")};
+  FakePrompts prompts;
+  prompts.openAnswers = {Q(windowRom)};
+  prompts.saveAnswers = {Q(windowDir / "saved.txt")};
   TForm1 form(&prompts);
   form.LoadROM1Click();
   form.Readpointers1Click();
   form.Savepointers1Click();
   ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
+  EXPECT_EQ(prompts.unexpected, 0);
   ASSERT_EQ(RunTool({"list", toolRom, "-o", toolDir / "saved.txt"}).exitCode, 0);
   EXPECT_EQ(ReadBytes(toolDir / "saved.txt"), ReadBytes(windowDir / "saved.txt"));
 }
@@ -122,7 +124,7 @@ TEST(CliAgainstWindow, ABadLineFailsTheSameWay) {
     WriteBytes(list, BytesOf("0376F7:868000|0040\r\n" + std::string(badLine) +
                              "\r\n0376FC:879234|0123\r\n"));
 
-    const ScriptedPrompts window = DecompressInWindow(windowDir / "game.smc", list);
+    const FakePrompts window = DecompressInWindow(windowDir / "game.smc", list);
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_TRUE(window.messages.empty());
 
@@ -145,19 +147,22 @@ TEST(CliAgainstWindow, CheckReportsTheSameFindings) {
                            "0376F7:868004|0010\r\n"
                            "a/b/cd:87FFF0|0400\r\n"
                            "OUT000:C38000|0010\r\n"));
-  ScriptedPrompts window;
-  window.files = {Q(dir / "game.smc"), Q(list)};
+  FakePrompts window;
+  window.openAnswers = {Q(dir / "game.smc"), Q(list)};
   TForm1 form(&window);
   form.LoadROM1Click();
   form.Loadpointers1Click();
   form.Checkpointers1Click();
   ASSERT_TRUE(window.errors.empty()) << window.errors.front().toStdString();
+  EXPECT_EQ(window.unexpected, 0);
+  ASSERT_EQ(window.checkReports.size(), 1u);
+  const FakePrompts::CheckReportShown& report = window.checkReports.front();
 
   // The tool prints "LEVEL CODE NAME (BB:AAAA): message" for what the window lists as rows.
   const ToolRun tool = RunTool({"check", dir / "game.smc", "-l", list});
   EXPECT_EQ(tool.exitCode, 1);
   std::string expected;
-  for (const Prompts::CheckRow& row : window.checkRows) {
+  for (const Prompts::CheckRow& row : report.rows) {
     const QString line = row.line.section(QStringLiteral(": "), 1);
     expected += std::string(row.level == CheckLevel::kError     ? "error"
                             : row.level == CheckLevel::kWarning ? "warning"
@@ -165,9 +170,9 @@ TEST(CliAgainstWindow, CheckReportsTheSameFindings) {
                 " " + row.code.toStdString() + " " + line.toStdString() + ": " +
                 row.message.toStdString() + "\n";
   }
-  expected += window.checkSummary.toStdString() + "\n";
+  expected += report.summary.toStdString() + "\n";
   EXPECT_EQ(tool.out, expected);
-  EXPECT_GE(window.checkRows.size(), 5);
+  EXPECT_GE(report.rows.size(), 5);
 }
 
 }  // namespace

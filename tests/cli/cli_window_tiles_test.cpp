@@ -25,8 +25,8 @@
 #include "app/jobs.h"
 #include "rom/rom_image.h"
 #include "run_tool.h"
-#include "scripted_prompts.h"
 #include "tests/gfx/png_reader.h"
+#include "tests/support/gui_fixtures.h"
 #include "tests/support/images.h"
 
 namespace tolvarin {
@@ -38,8 +38,8 @@ using testing::RunTool;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-using testing::Q;
-using FilePrompts = testing::ScriptedPrompts;
+using test::FakePrompts;
+using test::Q;
 
 // An image whose table lists two packs, every byte a literal; the second is the one viewed:
 // 0x150 bytes of varied data, so a 2 bpp sheet of it ends in a partial tile.
@@ -68,8 +68,9 @@ TEST(ViewPackAgainstTheTool, SameIndicesAndTheSamePngFile) {
   WriteBytes(dir / "game.pal", {0x00, 0x00, 0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F, 0x10,
                                 0x42, 0x21, 0x04, 0x08, 0x21});
 
-  FilePrompts prompts;
-  prompts.files = {Q(dir / "game.smc"), Q(dir / "game.pal"), Q(dir / "viewer.png")};
+  FakePrompts prompts;
+  prompts.openAnswers = {Q(dir / "game.smc"), Q(dir / "game.pal")};
+  prompts.saveAnswers = {Q(dir / "viewer.png")};
   TForm1 form(&prompts);
   form.LoadROM1->trigger();
   form.Readpointers1->trigger();
@@ -91,7 +92,8 @@ TEST(ViewPackAgainstTheTool, SameIndicesAndTheSamePngFile) {
   viewer->PaletteRow1->setValue(1);
   viewer->SavePNG1->click();
   ASSERT_TRUE(prompts.errors.empty()) << prompts.errors.front().toStdString();
-  ASSERT_TRUE(prompts.files.empty());
+  EXPECT_EQ(prompts.unexpected, 0);
+  ASSERT_TRUE(prompts.openAnswers.empty() && prompts.saveAnswers.empty());
 
   // The tool on the same bytes, as Decompress writes them.
   WriteBytes(dir / "pack.bin", viewed);

@@ -1,12 +1,14 @@
 // The window's part of the support library (Qt, header-only): synthetic images as QByteArray, Qt
-// file helpers and the scripted stand-in for the window's dialogs and message boxes, shared by the
-// window's tests, its benchmark and the screenshot helper.
+// file helpers and the one scripted stand-in for the window's dialogs and message boxes
+// (FakePrompts), shared by the window's tests, the tests of the tool against the window, the
+// window's benchmark and the screenshot helper.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,11 @@ inline QByteArray MakeImage(const std::vector<Record>& records,
     image.replace(pack.offset, pack.bytes.size(), pack.bytes);
   }
   return image;
+}
+
+// A path or text of the standard library's as Qt's (UTF-8 to UTF-16).
+inline QString Q(const std::string& text) {
+  return QString::fromStdString(text);
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
