@@ -1,0 +1,50 @@
+// Check pointers and `check`: the words of each finding, the summary and the window's report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvarin::texts {
+
+// A finding's words follow the line's label and a colon, so they start in lower case. Offsets are
+// file offsets as in the image without a copier header; ranges name their first and last byte.
+
+// `earlier` labels the earlier line; `caseOnly` when the two names differ only in letter case.
+std::string CheckDuplicateName(std::string_view earlier, std::string_view fileName, bool caseOnly);
+// [start, end) and [otherStart, otherEnd) are the two packs' bytes.
+std::string CheckOverlap(std::int64_t start, std::int64_t end, std::string_view other,
+                         std::int64_t otherStart, std::int64_t otherEnd);
+std::string CheckShared(std::string_view earlier, std::int64_t offset);
+std::string CheckSharedOtherLength(std::string_view earlier, std::int64_t offset,
+                                   std::int64_t length, std::int64_t earlierLength);
+std::string CheckTouchesTable(std::int64_t start, std::int64_t end, std::int64_t tableStart,
+                              std::int64_t tableEnd);
+std::string CheckTouchesHeaderArea(std::int64_t start, std::int64_t end, std::int64_t areaStart,
+                                   std::int64_t areaEnd);
+// `firstDifference` is the file offset of the first byte that differs (or where one ends).
+std::string CheckReencode(std::int64_t packedSize, std::int64_t repackedSize,
+                          std::int64_t firstDifference);
+std::string CheckBankCross(std::int64_t start, std::int64_t end, std::int64_t boundary);
+// `sizeSuggestsHeader`: the file's size is 512 more than a multiple of 0x8000.
+std::string CheckHeaderSkipped(std::int64_t headerSize, bool sizeSuggestsHeader);
+std::string CheckTableTooShort(std::int64_t imageSize, std::int64_t tableOffset);
+std::string CheckNoEnd(std::int64_t imageSize);
+std::string CheckSummary(std::int64_t lines, std::int64_t packs, std::int64_t packedBytes,
+                         std::int64_t uncoveredBytes);
+// The window's report of Check pointers.
+inline constexpr std::string_view kCheckReportTitle = "Проверка указателей";
+inline constexpr std::string_view kCheckColumnLevel = "Уровень";
+inline constexpr std::string_view kCheckColumnCode = "Код";
+inline constexpr std::string_view kCheckColumnLine = "Строка";
+inline constexpr std::string_view kCheckColumnMessage = "Замечание";
+inline constexpr std::string_view kCheckClose = "Закрыть";
+// The levels in the window's words (the command line prints error, warning, info).
+inline constexpr std::string_view kCheckLevelError = "ошибка";
+inline constexpr std::string_view kCheckLevelWarning = "предупреждение";
+inline constexpr std::string_view kCheckLevelInfo = "сведения";
+
+// The window's box when a check found nothing, followed by the summary.
+std::string CheckNothingFound(std::string_view summary);
+
+}  // namespace tolvarin::texts
