@@ -51,6 +51,8 @@ for page in tolvarin tolvarin-codec; do
   # man prints its formatter's warnings on stderr; any of them fails the check.
   warnings=$(man --warnings -l "$root/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1 has formatting warnings: $warnings"
+  zcat "$root/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"tolvarin-codec $version\" " ||
+    fail "$page.1 does not name version $version in its title line"
 done
 desktop-file-validate "$root/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml"

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
   tolvarin::InstallQtRussian(application);
   // The application's title is left at Qt's default, the executable's name: it captions every
   // message and error box.
-  QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+  // The project's version and a build number of 0, as the Windows version record gives it.
+  QApplication::setApplicationVersion(QStringLiteral(TOLVARIN_VERSION ".0"));
   QApplication::setWindowIcon(tolvarin::AppIcon());
 
   tolvarin::TForm1 Form1;
