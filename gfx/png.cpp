@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <new>
+#include <string>
 
 #include "gfx/png_request.h"
 
@@ -40,7 +41,7 @@ void FlushNothing(png_structp /*png*/) {}
 // out of libpng skips no destructor. `row` holds width * scale bytes.
 bool WriteImage(png_structp png, png_infop info, const IndexedImage& image,
                 std::span<const Rgb> palette, bool transparentZero, int scale, int bitDepth,
-                std::uint8_t* row) {
+                std::uint8_t* row, png_text* texts, int textCount) {
   if (setjmp(png_jmpbuf(png))) {
     return false;
   }
@@ -56,6 +57,9 @@ bool WriteImage(png_structp png, png_infop info, const IndexedImage& image,
   if (transparentZero) {
     png_byte alpha[1] = {0};
     png_set_tRNS(png, info, alpha, 1, nullptr);
+  }
+  if (textCount > 0) {
+    png_set_text(png, info, texts, textCount);
   }
   // Filters rarely help an indexed image and cost time; PNG's own advice is none.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -79,7 +83,8 @@ bool WriteImage(png_structp png, png_infop info, const IndexedImage& image,
 }  // namespace
 
 PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
-                              bool transparentZero, int scale, std::vector<std::uint8_t>& out) {
+                              bool transparentZero, int scale, std::vector<std::uint8_t>& out,
+                              std::span<const PngText> texts) {
   out.clear();
   if (const PngStatus refused = png_internal::CheckPngRequest(image, palette, scale);
       refused != PngStatus::kOk) {
@@ -100,9 +105,21 @@ PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> pa
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) *
                                 static_cast<std::size_t>(scale));
+  // libpng takes the texts as C strings it does not change; these copies outlive the write.
+  std::vector<std::string> strings;
+  strings.reserve(texts.size() * 2);
+  std::vector<png_text> entries(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    strings.push_back(texts[i].keyword);
+    entries[i].key = strings.back().data();
+    strings.push_back(texts[i].text);
+    entries[i].text = strings.back().data();
+    entries[i].text_length = strings.back().size();
+    entries[i].compression = PNG_TEXT_COMPRESSION_NONE;
+  }
   png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
-  const bool written =
-      WriteImage(png, info, image, palette, transparentZero, scale, bitDepth, row.data());
+  const bool written = WriteImage(png, info, image, palette, transparentZero, scale, bitDepth,
+                                  row.data(), entries.data(), static_cast<int>(entries.size()));
   png_destroy_write_struct(&png, &info);
   if (!written) {
     return PngStatus::kLibraryFailed;

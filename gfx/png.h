@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/palette.h"
+#include "gfx/png_read.h"
 #include "gfx/tiles.h"
 
 namespace tolvarin {
@@ -31,8 +32,11 @@ enum class PngStatus {
 // Encodes `image` as an indexed-colour PNG: bit depth 1, 2, 4 or 8 as the palette's size asks
 // (2, 4, 16 or 256 colours), a PLTE chunk with the palette, and with `transparentZero` a tRNS
 // chunk making index 0 fully transparent. Every pixel becomes a `scale` x `scale` square. The
-// indices read back from the file are exactly the image's. On failure `out` is left empty.
+// indices read back from the file are exactly the image's. Each of `texts` (keyword 1-79
+// printable Latin-1 bytes, ASCII text) becomes a tEXt chunk before the image data. On failure
+// `out` is left empty.
 PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
-                              bool transparentZero, int scale, std::vector<std::uint8_t>& out);
+                              bool transparentZero, int scale, std::vector<std::uint8_t>& out,
+                              std::span<const PngText> texts = {});
 
 }  // namespace tolvarin

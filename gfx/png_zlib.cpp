@@ -1,8 +1,8 @@
 // The PNG writer for builds that have zlib but no libpng (the Windows cross build from Debian,
 // which packages zlib for mingw-w64 and not libpng). Same contract as png.cpp, checked by the same
-// tests read back through libpng on Linux: signature, IHDR, PLTE, tRNS, one IDAT, IEND, each chunk
-// with its CRC-32; rows filtered with "None" and packed to the bit depth, most significant bits
-// first, as the PNG format lays them out.
+// tests read back through libpng on Linux: signature, IHDR, PLTE, tRNS, tEXt, one IDAT, IEND, each
+// chunk with its CRC-32; rows filtered with "None" and packed to the bit depth, most significant
+// bits first, as the PNG format lays them out.
 #include <zlib.h>
 
 #include <algorithm>
@@ -35,7 +35,8 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5],
 }  // namespace
 
 PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> palette,
-                              bool transparentZero, int scale, std::vector<std::uint8_t>& out) {
+                              bool transparentZero, int scale, std::vector<std::uint8_t>& out,
+                              std::span<const PngText> texts) {
   out.clear();
   if (const PngStatus refused = png_internal::CheckPngRequest(image, palette, scale);
       refused != PngStatus::kOk) {
@@ -88,6 +89,12 @@ PngStatus TryEncodeIndexedPng(const IndexedImage& image, std::span<const Rgb> pa
     PutChunk(bytes, "PLTE", colors);
     if (transparentZero) {
       PutChunk(bytes, "tRNS", {0});
+    }
+    for (const PngText& text : texts) {
+      std::vector<std::uint8_t> data(text.keyword.begin(), text.keyword.end());
+      data.push_back(0);
+      data.insert(data.end(), text.text.begin(), text.text.end());
+      PutChunk(bytes, "tEXt", data);
     }
     PutChunk(bytes, "IDAT", packed);
     PutChunk(bytes, "IEND", {});
