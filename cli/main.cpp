@@ -36,6 +36,7 @@ constexpr Command kCommands[] = {
     {"map", "Print the file offset Decompress reads for a SNES address", DefineMap},
     {"repack", "Put edited pack files back into a new image, with BPS/IPS patches", DefineRepack},
     {"tiles", "Draw any file as SNES tiles and write them as an indexed-colour PNG", DefineTiles},
+    {"untile", "Put a PNG that tiles drew, edited, back into the pack file's bytes", DefineUntile},
 };
 
 // "; the commands are list, extract, pack, unpack and map"

@@ -9,46 +9,9 @@
 #include "app/tiles.h"
 #include "app/values.h"
 #include "cli/arguments.h"
+#include "cli/palette_option.h"
 
 namespace tolvarin::cli {
-namespace {
-
-struct PaletteChoice {
-  std::string path;
-  std::int32_t row = 0;
-};
-
-// FILE[:ROW]: the row after the last ':' when what follows it is a count (decimal or 0x-prefixed
-// hex); otherwise the whole text is the file and the row is 0. So game.pal:3 is row 3 of
-// game.pal, while C:\x.pal and a:b.pal name a file with no row.
-std::optional<PaletteChoice> ParsePaletteChoice(std::string_view text) {
-  PaletteChoice choice{std::string(text), 0};
-  const std::size_t colon = text.rfind(':');
-  if (colon != std::string_view::npos) {
-    if (const std::optional<std::int32_t> row = ParseCount(text.substr(colon + 1))) {
-      choice = {std::string(text.substr(0, colon)), *row};
-    }
-  }
-  if (choice.path.empty()) {
-    return std::nullopt;
-  }
-  return choice;
-}
-
-CLI::Validator PaletteValidator() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        if (ParsePaletteChoice(text)) {
-          return {};
-        }
-        std::string hint = "'";
-        hint.append(text).append("' names no palette file; give FILE or FILE:ROW");
-        return hint;
-      },
-      "", "palette");
-}
-
-}  // namespace
 
 Runner DefineTiles(CLI::App& command) {
   struct Args {
@@ -60,6 +23,7 @@ Runner DefineTiles(CLI::App& command) {
     std::string palette;
     bool transparent = false;
     int scale = 1;
+    std::string writePalette;
     CLI::Option* skipOption = nullptr;
     CLI::Option* paletteOption = nullptr;
   };
@@ -83,8 +47,9 @@ Runner DefineTiles(CLI::App& command) {
           ->check(CountValidator());
   args->paletteOption = command
                             .add_option("--palette", args->palette,
-                                        "SNES colours (BGR555, 2 bytes each) and the row of 2^bpp "
-                                        "colours to use (default: a grey ramp)")
+                                        "A palette (SNES colours, 2 bytes each; or a GIMP .gpl or "
+                                        "JASC palette) and the row of 2^bpp colours to use "
+                                        "(default: a grey ramp)")
                             ->type_name("FILE[:ROW]")
                             ->check(PaletteValidator());
   command.add_flag("--transparent", args->transparent, "Make index 0 transparent");
@@ -94,6 +59,10 @@ Runner DefineTiles(CLI::App& command) {
           "Draw each pixel as a KxK square, 1 to " + std::to_string(kMaxPngScale) + " (default: 1)")
       ->type_name("K")
       ->check(CLI::Range(1, kMaxPngScale));
+  command
+      .add_option("--write-palette", args->writePalette,
+                  "Also write the row of colours used as a GIMP palette, for an image editor")
+      ->type_name("FILE.gpl");
   return [args] {
     // CLI11 has checked every text, so they parse.
     TileExport job;
@@ -110,6 +79,7 @@ Runner DefineTiles(CLI::App& command) {
     }
     job.transparent = args->transparent;
     job.scale = args->scale;
+    job.writePalettePath = args->writePalette;
     ExportTiles(job);
     return 0;
   };

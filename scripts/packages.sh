@@ -30,8 +30,10 @@ BUILD_PACKAGES=(g++ cmake make qt6-base-dev libcli11-dev libpng-dev zlib1g-dev l
   qt6-translations-l10n)
 # What making the Debian package and the tarball needs on top of that.
 PACKAGE_PACKAGES=(dpkg-dev file)
-# What building and running every test, benchmark and fuzzer needs on top of that.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format-14)
+# What building and running every test, benchmark and fuzzer needs on top of that; ImageMagick
+# and Pillow rewrite tiles' PNGs as image editors do, for untile's round trip.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev clang-format-14
+  imagemagick python3-pil)
 # What checking the packages needs: their linter, the desktop entry's and the metadata's
 # validators, man for the manual pages and xwininfo to see the installed window open.
 INSTALL_CHECK_PACKAGES=(lintian desktop-file-utils appstream man-db x11-utils)

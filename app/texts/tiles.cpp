@@ -42,6 +42,7 @@ std::string PaletteFailure(PaletteStatus status, std::string_view path, int bpp,
                            std::int64_t fileColors) {
   switch (status) {
     case PaletteStatus::kOk:
+    case PaletteStatus::kBadLine:  // worded with its line by PaletteLineFailure
       break;
     case PaletteStatus::kBadDepth:
       return DepthFailure(bpp);
