@@ -1,396 +1,477 @@
 #include "app/check.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <span>
 #include <unordered_map>
 #include <utility>
 
-#include "app/jobs.h"
 #include "app/line_faults.h"
 #include "app/texts.h"
-#include "base/error.h"
+#include "app/texts/check.h"
+#include "layout/file_range.h"
 #include "pack/pack.h"
+#include "rom/internal_header.h"
 #include "rom/pack_name.h"
 #include "rom/pointer_table.h"
 
 namespace tolvarin {
 namespace {
 
-// The internal header the cartridge's own software reads at the end of the first bank.
-constexpr std::int32_t kHeaderAreaStart = 0x7FB0;
-constexpr std::int32_t kHeaderAreaEnd = 0x8000;
-constexpr std::int32_t kBankSize = 0x8000;
-
-bool Overlaps(std::int64_t start, std::int64_t end, std::int64_t otherStart,
-              std::int64_t otherEnd) {
-  return start < otherEnd && otherStart < end;
-}
-
-// The bytes skipped before the image as a copier header.
-std::int64_t CopierHeaderSize(const RomImage& image) {
-  return static_cast<std::int64_t>(image.CopierHeader().size());
-}
-
-struct Extent {
-  std::int64_t start;
-  std::int64_t end;
-  int line;
+// A pack's place among the others: its bytes and its line.
+struct PackBytes {
+  FileRange bytes;
+  std::int32_t line;
+  std::int32_t length;
 };
 
+bool ByStartThenLine(const PackBytes& a, const PackBytes& b) {
+  return a.bytes.start != b.bytes.start ? a.bytes.start < b.bytes.start : a.line < b.line;
+}
+
+// The check in its phases: each line alone as it comes (parse, name, the walk of its groups);
+// then the lines against each other, sorted once by name and once by offset; then the findings,
+// line by line in list order, made only as they are handed out. What a line's findings need is
+// kept as a few numbers per line, so the check's memory grows with the lines, not the findings.
 class Checker {
  public:
-  explicit Checker(const RomImage& image) : image_(image), bytes_(image.RomBytes()) {}
-
-  CheckReport Run(const std::vector<std::string>& lines) {
-    CheckImage();
-    report_.lines.resize(lines.size());
-    lineFindings_.resize(lines.size());
-    nameAccepted_.assign(lines.size(), false);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      report_.lines[i].text = lines[i];
-      CheckLineAlone(static_cast<int>(i));
-    }
-    CheckNamesAndStarts();
-    CheckOverlaps();
-    Summarise();
-    // The image's findings first, then each line's in list order, codes in their table's order.
-    for (std::vector<CheckFinding>& findings : lineFindings_) {
-      std::stable_sort(
-          findings.begin(), findings.end(),
-          [](const CheckFinding& a, const CheckFinding& b) { return a.code < b.code; });
-      for (CheckFinding& finding : findings) {
-        CheckedLine& line = Line(finding.line);
-        line.codes.push_back(finding.code);
-        line.worst = std::max(line.worst.value_or(CheckLevel::kInfo), finding.level);
-        report_.findings.push_back(std::move(finding));
-      }
-    }
-    return std::move(report_);
+  Checker(const RomImage& image, std::size_t lineCount) : image_(image), bytes_(image.RomBytes()) {
+    report_.imageSize = image.RomSize();
+    report_.lines.resize(lineCount);
+    facts_.resize(lineCount);
   }
 
- private:
-  void AddImage(CheckCode code, CheckLevel level, std::string message) {
-    report_.findings.push_back({code, level, -1, std::move(message)});
-  }
-
-  void Add(int line, CheckCode code, CheckLevel level, std::string message) {
-    lineFindings_[static_cast<std::size_t>(line)].push_back(
-        {code, level, line, std::move(message)});
-  }
-
-  CheckedLine& Line(int index) { return report_.lines[static_cast<std::size_t>(index)]; }
-
-  std::string Label(int index) { return CheckedLineLabel(report_, index); }
-
-  bool InsideImage(const CheckedLine& line) const {
-    return line.length && *line.offset >= 0 && *line.offset < image_.RomSize();
-  }
-
-  void CheckImage() {
-    if (const std::int64_t headerSize = CopierHeaderSize(image_); headerSize > 0) {
-      const bool suggested = headerSize == kCopierHeaderSize &&
-                             (image_.RomSize() + headerSize) % kBankSize == kCopierHeaderSize;
-      AddImage(CheckCode::kHeader, CheckLevel::kInfo,
-               texts::CheckHeaderSkipped(headerSize, suggested));
-    }
-    const std::optional<std::int32_t> end = FindPointerTableEnd(image_);
-    if (end) {
-      // The end record belongs to the table: the game reads it to know where the table stops.
-      tableEnd_ = *end + 2;
-    } else {
-      AddImage(CheckCode::kNoEnd, CheckLevel::kError,
-               image_.RomSize() < kPointerTableOffset + 2
-                   ? texts::CheckTableTooShort(image_.RomSize(), kPointerTableOffset)
-                   : texts::CheckNoEnd(image_.RomSize()));
-    }
-  }
-
-  // What can be said of a line on its own: parse, name, address, the walk of its groups, the
-  // areas it touches, its re-packing and its bank.
-  void CheckLineAlone(int index) {
+  // The first phase for line `index`, from its parse.
+  void AddLine(int index, const PointerLineParse& parse) {
     CheckedLine& line = Line(index);
-    const PointerLineParse parse = TryParsePointerLine(line.text);
+    Facts& facts = facts_[static_cast<std::size_t>(index)];
     line.name = parse.line.name;
     if (parse.badField) {
-      Add(index, CheckCode::kLine, CheckLevel::kError, texts::NotValidInteger(*parse.badField));
+      report_.badFields.push_back(*parse.badField);
       return;
     }
     line.parsed = true;
-    line.bank = parse.line.bank;
-    line.address = parse.line.high * 0x100 + parse.line.low;
+    line.bank = static_cast<std::uint8_t>(parse.line.bank);
+    line.address = static_cast<std::uint16_t>(parse.line.high * 0x100 + parse.line.low);
     line.offset = SnesToFileOffset(parse.line.bank, parse.line.high, parse.line.low);
     const std::int32_t offset = *line.offset;
-
-    // The faults in extraction's order (app/line_faults.h): the name, then the pack.
-    if (std::optional<std::string> problem = PackNameProblem(line.name)) {
-      Add(index, CheckCode::kName, CheckLevel::kError, std::move(*problem));
-    } else {
-      nameAccepted_[static_cast<std::size_t>(index)] = true;
-    }
+    facts.nameStatus = PackNameStatusOf(line.name);
     PackExtentResult extent;
     const DecodeStatus status = LinePackStatus(image_.RomSize(), offset, parse.line.length, [&] {
       extent = PackExtent(bytes_, offset, parse.line.length);
       return extent.status;
     });
-    if (status != DecodeStatus::kOk) {
-      // A negative length (the range error) is a fault of the line's text; the others are the
-      // pack's place.
-      const CheckCode code = status == DecodeStatus::kNegativeLength       ? CheckCode::kLine
-                             : status == DecodeStatus::kOffsetOutsideImage ? CheckCode::kOutside
-                                                                           : CheckCode::kPastEnd;
-      Add(index, code, CheckLevel::kError,
-          texts::DecodeFailure(status, offset, parse.line.length, image_.RomSize(),
-                               texts::PackSource::kImage));
-      if (status == DecodeStatus::kNegativeLength) {
-        return;
-      }
-    }
-    line.length = parse.line.length;
-    if (status != DecodeStatus::kOk) {
+    facts.packStatus = status;
+    if (status == DecodeStatus::kNegativeLength) {
+      facts.negativeLength = parse.line.length;
       return;
     }
-    line.walked = true;
-    line.readEnd = extent.readEnd;
-    line.groupEnd = extent.groupEnd;
-    if (line.groupEnd == offset) {
-      return;  // length 0: no bytes to touch, re-pack or cross a bank with
-    }
-    CheckTouchedAreas(index);
-    CheckReencode(index);
-    const std::int64_t boundary = (offset / kBankSize + 1) * std::int64_t{kBankSize};
-    if (line.groupEnd > boundary) {
-      Add(index, CheckCode::kBankCross, CheckLevel::kInfo,
-          texts::CheckBankCross(offset, line.groupEnd, boundary));
+    line.length = parse.line.length;
+    if (status == DecodeStatus::kOk) {
+      line.walked = true;
+      line.readEnd = extent.readEnd;
+      line.groupEnd = extent.groupEnd;
     }
   }
 
-  void CheckTouchedAreas(int index) {
-    const CheckedLine& line = Line(index);
-    const std::int64_t start = *line.offset;
-    if (tableEnd_ && Overlaps(start, line.groupEnd, kPointerTableOffset, *tableEnd_)) {
-      Add(index, CheckCode::kTable, CheckLevel::kWarning,
-          texts::CheckTouchesTable(start, line.groupEnd, kPointerTableOffset, *tableEnd_));
-    } else if (Overlaps(start, line.groupEnd, kHeaderAreaStart, kHeaderAreaEnd)) {
-      Add(index, CheckCode::kTable, CheckLevel::kWarning,
-          texts::CheckTouchesHeaderArea(start, line.groupEnd, kHeaderAreaStart, kHeaderAreaEnd));
+  CheckReport Finish(const CheckFindingSink* sink) {
+    CheckImage();
+    CompareNames();
+    CompareOffsets();
+    for (const CheckFinding& finding : imageFindings_) {
+      Emit(finding, sink);
+    }
+    for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
+      EmitLine(index, sink);
+    }
+    return std::move(report_);
+  }
+
+ private:
+  // What the findings of a line need beyond its CheckedLine.
+  struct Facts {
+    PackNameStatus nameStatus = PackNameStatus::kOk;
+    DecodeStatus packStatus = DecodeStatus::kOk;
+    std::int32_t negativeLength = 0;
+    std::int32_t sameName = -1;     // the first line with the same folded name, if earlier
+    std::int32_t sameStart = -1;    // the first line starting at the same offset, if earlier
+    std::int32_t sameKey = -1;      // the first line with the same offset and length, if earlier
+    std::int32_t overlapping = -1;  // a pack with another start that its bytes meet
+    bool reencodeShared = false;    // a later line has this one's offset and length
+  };
+
+  CheckedLine& Line(int index) { return report_.lines[static_cast<std::size_t>(index)]; }
+
+  void CheckImage() {
+    if (const auto headerSize = static_cast<std::int64_t>(image_.CopierHeader().size());
+        headerSize > 0) {
+      const bool suggested = headerSize == kCopierHeaderSize &&
+                             (image_.RomSize() + headerSize) % kSnesBankSize == kCopierHeaderSize;
+      imageFindings_.push_back({CheckCode::kHeader,
+                                CheckLevel::kInfo,
+                                static_cast<std::uint8_t>(suggested),
+                                -1,
+                                -1,
+                                {headerSize, 0}});
+    }
+    table_ = PointerTableExtent(bytes_);
+    if (!table_) {
+      const bool tooShort = image_.RomSize() < kPointerTableOffset + 2;
+      imageFindings_.push_back({CheckCode::kNoEnd,
+                                CheckLevel::kError,
+                                static_cast<std::uint8_t>(tooShort),
+                                -1,
+                                -1,
+                                {image_.RomSize(), kPointerTableOffset}});
     }
   }
 
-  // Packing the unpacked bytes again with the program's encoder must give the pack's own bytes
-  // for a repack to leave the pack as the game has it. A pack listed twice is re-packed once.
-  void CheckReencode(int index) {
-    const CheckedLine& line = Line(index);
-    const std::pair<std::int32_t, std::int32_t> key{*line.offset, *line.length};
-    auto [known, added] = reencoded_.try_emplace(key);
-    if (added) {
-      if (TryDecodePack(bytes_, *line.offset, *line.length, unpacked_) != DecodeStatus::kOk) {
-        return;  // cannot happen: the walk above succeeded with the decoder's own bounds
-      }
-      const ByteBuffer repacked = EncodePack(unpacked_);
-      const std::span<const std::uint8_t> packed =
-          std::span(bytes_).subspan(static_cast<std::size_t>(*line.offset),
-                                    static_cast<std::size_t>(line.readEnd - *line.offset));
-      if (!std::equal(packed.begin(), packed.end(), repacked.begin(), repacked.end())) {
-        const auto firstDifference = static_cast<std::int64_t>(
-            std::mismatch(packed.begin(), packed.end(), repacked.begin(), repacked.end()).first -
-            packed.begin());
-        known->second = texts::CheckReencode(static_cast<std::int64_t>(packed.size()),
-                                             static_cast<std::int64_t>(repacked.size()),
-                                             *line.offset + firstDifference);
-      }
-    }
-    if (known->second) {
-      Add(index, CheckCode::kReencode, CheckLevel::kInfo, *known->second);
-    }
-  }
-
-  // Findings that compare a line with the lines before it.
-  void CheckNamesAndStarts() {
-    std::unordered_map<std::string, int> firstWithName;
-    std::unordered_map<std::int32_t, int> firstAtOffset;
+  // Each line whose name extraction takes, against the first line before it whose name Windows
+  // takes for the same file. Sorted by the folded name, so a long list costs n log n.
+  void CompareNames() {
+    std::vector<std::pair<std::string, std::int32_t>> names;
     for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
       const CheckedLine& line = Line(index);
-      if (!line.length) {
-        continue;
+      if (line.length &&
+          facts_[static_cast<std::size_t>(index)].nameStatus == PackNameStatus::kOk) {
+        names.emplace_back(FoldPackName(line.name), index);
       }
-      if (nameAccepted_[static_cast<std::size_t>(index)]) {
-        auto [earlier, added] = firstWithName.try_emplace(FoldPackName(line.name), index);
-        if (!added) {
-          const std::string& earlierName = Line(earlier->second).name;
-          Add(index, CheckCode::kDuplicateName, CheckLevel::kWarning,
-              texts::CheckDuplicateName(Label(earlier->second), line.name + ".smc",
-                                        earlierName != line.name));
+    }
+    std::sort(names.begin(), names.end());
+    for (std::size_t k = 1; k < names.size(); ++k) {
+      Facts& facts = facts_[static_cast<std::size_t>(names[k].second)];
+      if (names[k].first == names[k - 1].first) {
+        const std::int32_t previous = names[k - 1].second;
+        const std::int32_t first = facts_[static_cast<std::size_t>(previous)].sameName;
+        facts.sameName = first >= 0 ? first : previous;
+      }
+    }
+  }
+
+  // Shared starts, re-packing done once per offset and length, overlaps and the summary: all from
+  // the packs sorted once by start.
+  void CompareOffsets() {
+    std::vector<PackBytes> packs;
+    for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
+      const CheckedLine& line = Line(index);
+      if (line.length && *line.offset >= 0 && *line.offset < image_.RomSize()) {
+        packs.push_back(
+            {{*line.offset, line.walked ? line.groupEnd : *line.offset}, index, *line.length});
+      }
+    }
+    std::sort(packs.begin(), packs.end(), ByStartThenLine);
+    CompareStarts(packs);
+    // From here on only the packs whose groups lie in the image.
+    std::erase_if(packs, [this](const PackBytes& pack) { return !Line(pack.line).walked; });
+    Summarise(packs);
+    FindOverlaps(packs);
+  }
+
+  // Lines that start where an earlier line starts; among those, the lines with its length too,
+  // which are re-packed once.
+  void CompareStarts(const std::vector<PackBytes>& packs) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> group;  // length, line
+    for (std::size_t first = 0; first < packs.size();) {
+      std::size_t last = first + 1;
+      while (last < packs.size() && packs[last].bytes.start == packs[first].bytes.start) {
+        ++last;
+      }
+      if (last - first > 1) {
+        group.clear();
+        for (std::size_t k = first; k < last; ++k) {
+          if (k > first) {
+            facts_[static_cast<std::size_t>(packs[k].line)].sameStart = packs[first].line;
+          }
+          group.emplace_back(packs[k].length, packs[k].line);
         }
-      }
-      if (InsideImage(line)) {
-        auto [earlier, added] = firstAtOffset.try_emplace(*line.offset, index);
-        if (!added) {
-          const std::int32_t earlierLength = *Line(earlier->second).length;
-          if (earlierLength == *line.length) {
-            Add(index, CheckCode::kShared, CheckLevel::kInfo,
-                texts::CheckShared(Label(earlier->second), *line.offset));
-          } else {
-            Add(index, CheckCode::kShared, CheckLevel::kWarning,
-                texts::CheckSharedOtherLength(Label(earlier->second), *line.offset, *line.length,
-                                              earlierLength));
+        std::sort(group.begin(), group.end());
+        for (std::size_t k = 1; k < group.size(); ++k) {
+          if (group[k].first == group[k - 1].first) {
+            const std::int32_t previous = group[k - 1].second;
+            const std::int32_t firstSame = facts_[static_cast<std::size_t>(previous)].sameKey;
+            const std::int32_t source = firstSame >= 0 ? firstSame : previous;
+            facts_[static_cast<std::size_t>(group[k].second)].sameKey = source;
+            facts_[static_cast<std::size_t>(source)].reencodeShared = true;
           }
         }
       }
+      first = last;
     }
   }
 
-  // Packs whose bytes [offset, groupEnd) overlap a pack with another start. Each such line names
-  // one of the packs it overlaps: one that starts before it and reaches furthest into it, else
-  // the first that starts inside it. Sorted once, so a long list costs n log n, not n².
-  void CheckOverlaps() {
-    extents_.clear();
-    for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
-      const CheckedLine& line = Line(index);
-      if (line.walked && line.groupEnd > *line.offset) {
-        extents_.push_back({*line.offset, line.groupEnd, index});
+  // Packs whose bytes [start, end) meet a pack with another start. Each such line names one of
+  // the packs it overlaps: one that starts before it and reaches furthest into it, else the first
+  // that starts inside it. One sweep over the packs sorted by start, keeping the pack that reaches
+  // furthest among those before the current start; packs of length 0 hold no bytes to meet.
+  void FindOverlaps(const std::vector<PackBytes>& packs) {
+    const PackBytes* furthest = nullptr;  // among the packs with a smaller start
+    std::size_t later = 0;                // the first pack with bytes after the current start
+    for (std::size_t first = 0; first < packs.size();) {
+      std::size_t last = first;
+      while (last < packs.size() && packs[last].bytes.start == packs[first].bytes.start) {
+        ++last;
       }
-    }
-    std::sort(extents_.begin(), extents_.end(), [](const Extent& a, const Extent& b) {
-      return a.start != b.start ? a.start < b.start : a.line < b.line;
-    });
-    // furthest[k]: among extents_[0, k), the one whose end lies furthest (first in list order on
-    // a tie), or -1.
-    std::vector<int> furthest(extents_.size() + 1, -1);
-    for (std::size_t k = 0; k < extents_.size(); ++k) {
-      const int best = furthest[k];
-      furthest[k + 1] =
-          best >= 0 && !FurtherThan(extents_[k], extents_[static_cast<std::size_t>(best)])
-              ? best
-              : static_cast<int>(k);
-    }
-    for (const Extent& extent : extents_) {
-      const auto firstSameStart = static_cast<std::size_t>(
-          std::lower_bound(extents_.begin(), extents_.end(), extent.start,
-                           [](const Extent& e, std::int64_t start) { return e.start < start; }) -
-          extents_.begin());
-      const auto firstLaterStart = static_cast<std::size_t>(
-          std::upper_bound(extents_.begin(), extents_.end(), extent.start,
-                           [](std::int64_t start, const Extent& e) { return start < e.start; }) -
-          extents_.begin());
-      const Extent* other = nullptr;
-      const int before = furthest[firstSameStart];
-      if (before >= 0 && extents_[static_cast<std::size_t>(before)].end > extent.start) {
-        other = &extents_[static_cast<std::size_t>(before)];
-      } else if (firstLaterStart < extents_.size() &&
-                 extents_[firstLaterStart].start < extent.end) {
-        other = &extents_[firstLaterStart];
+      // Only forward: each pack is passed over once in the whole sweep.
+      later = std::max(later, last);
+      while (later < packs.size() && packs[later].bytes.empty()) {
+        ++later;
       }
-      if (other != nullptr) {
-        Add(extent.line, CheckCode::kOverlap, CheckLevel::kWarning,
-            texts::CheckOverlap(extent.start, extent.end, Label(other->line), other->start,
-                                other->end));
+      for (std::size_t k = first; k < last; ++k) {
+        const PackBytes& pack = packs[k];
+        if (pack.bytes.empty()) {
+          continue;
+        }
+        const PackBytes* other = nullptr;
+        if (furthest != nullptr && furthest->bytes.end > pack.bytes.start) {
+          other = furthest;
+        } else if (later < packs.size() && packs[later].bytes.start < pack.bytes.end) {
+          other = &packs[later];
+        }
+        if (other != nullptr) {
+          facts_[static_cast<std::size_t>(pack.line)].overlapping = other->line;
+        }
       }
+      for (std::size_t k = first; k < last; ++k) {
+        // The furthest end; on a tie, the line first in the list.
+        const PackBytes& pack = packs[k];
+        if (!pack.bytes.empty() &&
+            (furthest == nullptr || pack.bytes.end > furthest->bytes.end ||
+             (pack.bytes.end == furthest->bytes.end && pack.line < furthest->line))) {
+          furthest = &pack;
+        }
+      }
+      first = last;
     }
   }
 
-  static bool FurtherThan(const Extent& a, const Extent& b) {
-    return a.end > b.end || (a.end == b.end && a.line < b.line);
-  }
-
-  void Summarise() {
+  void Summarise(const std::vector<PackBytes>& packs) {
     CheckSummary& summary = report_.summary;
     summary.lines = static_cast<int>(report_.lines.size());
-    std::map<std::int32_t, std::int64_t> packedAt;  // start offset -> longest packed size
-    for (const CheckedLine& line : report_.lines) {
-      if (line.walked) {
-        std::int64_t& packed = packedAt[*line.offset];
-        packed = std::max<std::int64_t>(packed, line.readEnd - *line.offset);
-      }
-    }
-    summary.packs = static_cast<int>(packedAt.size());
-    for (const auto& [offset, packed] : packedAt) {
-      summary.packedBytes += packed;
-    }
-    // extents_ is sorted by start: walk it once, merging what overlaps.
+    // Sorted by start: one walk counts the distinct starts (the longest packed size of each) and
+    // the bytes between the first start and the last end that no pack covers.
     std::int64_t coveredUntil = 0;
-    for (std::size_t k = 0; k < extents_.size(); ++k) {
-      const Extent& extent = extents_[k];
-      if (k > 0 && extent.start > coveredUntil) {
-        summary.uncoveredBytes += extent.start - coveredUntil;
+    for (std::size_t k = 0; k < packs.size(); ++k) {
+      const PackBytes& pack = packs[k];
+      const CheckedLine& line = Line(pack.line);
+      const std::int64_t packed = line.readEnd - pack.bytes.start;
+      if (k == 0 || pack.bytes.start != packs[k - 1].bytes.start) {
+        ++summary.packs;
+        summary.packedBytes += packed;
+        longestPacked_ = packed;
+      } else if (packed > longestPacked_) {
+        summary.packedBytes += packed - longestPacked_;
+        longestPacked_ = packed;
       }
-      coveredUntil = k == 0 ? extent.end : std::max(coveredUntil, extent.end);
+      if (k > 0 && pack.bytes.start > coveredUntil) {
+        summary.uncoveredBytes += pack.bytes.start - coveredUntil;
+      }
+      coveredUntil = k == 0 ? pack.bytes.end : std::max(coveredUntil, pack.bytes.end);
     }
+  }
+
+  void Emit(const CheckFinding& finding, const CheckFindingSink* sink) {
+    ++report_.findingsAt[static_cast<std::size_t>(finding.level)];
+    if (finding.line >= 0) {
+      CheckedLine& line = Line(finding.line);
+      line.codes.Add(finding.code);
+      line.worst = std::max(line.worst.value_or(CheckLevel::kInfo), finding.level);
+    }
+    if (sink != nullptr) {
+      (*sink)(report_, finding);
+    } else {
+      report_.findings.push_back(finding);
+    }
+  }
+
+  // A line's findings, in the order of their codes.
+  void EmitLine(int index, const CheckFindingSink* sink) {
+    const CheckedLine& line = Line(index);
+    const Facts& facts = facts_[static_cast<std::size_t>(index)];
+    const auto add = [&](CheckCode code, CheckLevel level, int form = 0, std::int32_t other = -1,
+                         std::int64_t a = 0, std::int64_t b = 0) {
+      Emit({code, level, static_cast<std::uint8_t>(form), index, other, {a, b}}, sink);
+    };
+    if (!line.parsed) {
+      add(CheckCode::kLine, CheckLevel::kError, kBadField, -1, badFieldsSeen_++);
+      return;
+    }
+    if (facts.packStatus == DecodeStatus::kNegativeLength) {
+      add(CheckCode::kLine, CheckLevel::kError, kNegativeLength, -1, facts.negativeLength);
+    }
+    // The faults in extraction's order (app/line_faults.h): the name, then the pack.
+    if (facts.nameStatus != PackNameStatus::kOk) {
+      add(CheckCode::kName, CheckLevel::kError, static_cast<int>(facts.nameStatus));
+    }
+    if (facts.packStatus == DecodeStatus::kNegativeLength) {
+      return;  // a fault of the line's text, the range error: nothing more is said of its pack
+    }
+    if (facts.packStatus == DecodeStatus::kOffsetOutsideImage) {
+      add(CheckCode::kOutside, CheckLevel::kError);
+    } else if (facts.packStatus != DecodeStatus::kOk) {
+      add(CheckCode::kPastEnd, CheckLevel::kError, static_cast<int>(facts.packStatus));
+    }
+    if (*line.length > kMaxPackLength) {
+      add(CheckCode::kLength, CheckLevel::kError,
+          *line.length == 0xFFFF ? kEndMarker : kLongerThanARecord, -1, kMaxPackLength);
+    }
+    if (facts.sameName >= 0) {
+      add(CheckCode::kDuplicateName, CheckLevel::kWarning,
+          Line(facts.sameName).name != line.name ? 1 : 0, facts.sameName);
+    }
+    if (facts.overlapping >= 0) {
+      add(CheckCode::kOverlap, CheckLevel::kWarning, 0, facts.overlapping);
+    }
+    if (facts.sameStart >= 0) {
+      const bool otherLength = *Line(facts.sameStart).length != *line.length;
+      add(CheckCode::kShared, otherLength ? CheckLevel::kWarning : CheckLevel::kInfo, otherLength,
+          facts.sameStart);
+    }
+    if (!line.walked || line.groupEnd == *line.offset) {
+      return;  // no bytes in the image to touch, re-pack or cross a bank with
+    }
+    const std::int64_t start = *line.offset;
+    const FileRange bytes{start, line.groupEnd};
+    if (table_ && Overlaps(bytes, *table_)) {
+      add(CheckCode::kTable, CheckLevel::kWarning, kPointerTableArea, -1, table_->start,
+          table_->end);
+    } else if (Overlaps(bytes, kInternalHeaderArea)) {
+      add(CheckCode::kTable, CheckLevel::kWarning, kInternalHeaderBytes, -1,
+          kInternalHeaderArea.start, kInternalHeaderArea.end);
+    }
+    if (const std::optional<Reencoded> reencoded = Reencode(index)) {
+      add(CheckCode::kReencode, CheckLevel::kInfo, 0, -1, reencoded->size,
+          reencoded->firstDifference);
+    }
+    const std::int64_t boundary = (BankIndexOf(start) + 1) * kSnesBankSize;
+    if (line.groupEnd > boundary) {
+      add(CheckCode::kBankCross, CheckLevel::kInfo, 0, -1, boundary);
+    }
+  }
+
+  struct Reencoded {
+    std::int64_t size;
+    std::int64_t firstDifference;
+  };
+
+  // Packing the unpacked bytes again with the program's encoder must give the pack's own bytes
+  // for a repack to leave the pack as the game has it. A pack listed twice with one length is
+  // re-packed once: the first line's result is kept for the lines after it.
+  std::optional<Reencoded> Reencode(int index) {
+    const Facts& facts = facts_[static_cast<std::size_t>(index)];
+    if (facts.sameKey >= 0) {
+      return reencoded_.at(facts.sameKey);
+    }
+    const CheckedLine& line = Line(index);
+    std::optional<Reencoded> result;
+    if (TryDecodePack(bytes_, *line.offset, *line.length, unpacked_) == DecodeStatus::kOk) {
+      EncodePackInto(unpacked_, repacked_);
+      const std::span<const std::uint8_t> packed =
+          bytes_.subspan(static_cast<std::size_t>(*line.offset),
+                         static_cast<std::size_t>(line.readEnd - *line.offset));
+      const auto difference =
+          std::mismatch(packed.begin(), packed.end(), repacked_.begin(), repacked_.end());
+      if (difference.first != packed.end() || difference.second != repacked_.end()) {
+        result = Reencoded{static_cast<std::int64_t>(repacked_.size()),
+                           *line.offset + (difference.first - packed.begin())};
+      }
+    }  // else cannot happen: the walk succeeded with the decoder's own bounds
+    if (facts.reencodeShared) {
+      reencoded_.emplace(index, result);
+    }
+    return result;
   }
 
   const RomImage& image_;
   std::span<const std::uint8_t> bytes_;
-  std::optional<std::int64_t> tableEnd_;  // one past the end record, when the table has one
+  // The table's records and end marker, when it has an end: the extent every job uses.
+  std::optional<FileRange> table_;
   CheckReport report_;
-  std::vector<std::vector<CheckFinding>> lineFindings_;
-  std::vector<bool> nameAccepted_;
-  std::vector<Extent> extents_;  // the walked, non-empty packs, by start offset
-  std::map<std::pair<std::int32_t, std::int32_t>, std::optional<std::string>> reencoded_;
+  std::vector<Facts> facts_;
+  std::vector<CheckFinding> imageFindings_;
+  std::int64_t badFieldsSeen_ = 0;
+  std::int64_t longestPacked_ = 0;
+  std::unordered_map<std::int32_t, std::optional<Reencoded>> reencoded_;
   ByteBuffer unpacked_;
+  ByteBuffer repacked_;
 };
+
+CheckReport CheckLines(const RomImage& image, const std::vector<std::string>& lines,
+                       const CheckFindingSink* sink) {
+  Checker checker(image, lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    checker.AddLine(static_cast<int>(i), TryParsePointerLine(lines[i]));
+  }
+  return checker.Finish(sink);
+}
+
+CheckReport CheckTable(const RomImage& image, const CheckFindingSink* sink) {
+  // Without an end record there is no table to list; the check says so with `no-end`.
+  const std::optional<std::int32_t> end = FindPointerTableEnd(image);
+  const std::int32_t records = end ? (*end - kPointerTableOffset) / kPointerRecordSize : 0;
+  Checker checker(image, static_cast<std::size_t>(records));
+  for (std::int32_t k = 0; k < records; ++k) {
+    // Each record as its line reads, one at a time: the lines are never held together.
+    checker.AddLine(k, TryParsePointerLine(
+                           FormatPointerLine(image, kPointerTableOffset + k * kPointerRecordSize)));
+  }
+  return checker.Finish(sink);
+}
 
 }  // namespace
 
-std::string_view CheckLevelName(CheckLevel level) {
-  switch (level) {
-    case CheckLevel::kInfo:
-      return "info";
-    case CheckLevel::kWarning:
-      return "warning";
-    case CheckLevel::kError:
-      return "error";
+std::vector<CheckCode> CheckCodes::List() const {
+  std::vector<CheckCode> codes;
+  for (int k = 0; k < kCheckCodeCount; ++k) {
+    if (Has(static_cast<CheckCode>(k))) {
+      codes.push_back(static_cast<CheckCode>(k));
+    }
   }
-  return "error";
+  return codes;
 }
 
 std::string_view CheckCodeName(CheckCode code) {
-  switch (code) {
-    case CheckCode::kLine:
-      return "line";
-    case CheckCode::kName:
-      return "name";
-    case CheckCode::kOutside:
-      return "outside";
-    case CheckCode::kPastEnd:
-      return "past-end";
-    case CheckCode::kDuplicateName:
-      return "duplicate-name";
-    case CheckCode::kOverlap:
-      return "overlap";
-    case CheckCode::kShared:
-      return "shared";
-    case CheckCode::kTable:
-      return "table";
-    case CheckCode::kReencode:
-      return "reencode";
-    case CheckCode::kBankCross:
-      return "bank-cross";
-    case CheckCode::kHeader:
-      return "header";
-    case CheckCode::kNoEnd:
-      return "no-end";
-  }
-  return "line";
+  static constexpr std::array<std::string_view, kCheckCodeCount> kNames = {
+      "line",   "name",  "outside",  "past-end",   "length", "duplicate-name", "overlap",
+      "shared", "table", "reencode", "bank-cross", "header", "no-end"};
+  return kNames[static_cast<std::size_t>(code)];
 }
 
 bool CheckReport::HasError() const {
-  return std::any_of(findings.begin(), findings.end(),
-                     [](const CheckFinding& f) { return f.level == CheckLevel::kError; });
+  return findingsAt[static_cast<std::size_t>(CheckLevel::kError)] > 0;
 }
 
 bool CheckReport::HasAboveInfo() const {
-  return std::any_of(findings.begin(), findings.end(),
-                     [](const CheckFinding& f) { return f.level != CheckLevel::kInfo; });
+  return HasError() || findingsAt[static_cast<std::size_t>(CheckLevel::kWarning)] > 0;
+}
+
+std::int64_t CheckReport::FindingCount() const {
+  return findingsAt[0] + findingsAt[1] + findingsAt[2];
 }
 
 CheckReport CheckPointerList(const RomImage& image, const std::vector<std::string>& lines) {
-  return Checker(image).Run(lines);
+  return CheckLines(image, lines, nullptr);
+}
+
+CheckReport CheckPointerList(const RomImage& image, const std::vector<std::string>& lines,
+                             const CheckFindingSink& sink) {
+  return CheckLines(image, lines, &sink);
 }
 
 CheckReport CheckPointerTable(const RomImage& image) {
-  // Without an end record there is no table to list; the check says so with `no-end`.
-  return CheckPointerList(image, ReadPointerTable(image).lines);
+  return CheckTable(image, nullptr);
+}
+
+CheckReport CheckPointerTable(const RomImage& image, const CheckFindingSink& sink) {
+  return CheckTable(image, &sink);
+}
+
+}  // namespace tolvarin
+
+// --- The report as the command line prints it ---------------------------------------------------
+
+namespace tolvarin {
+
+std::string_view CheckLevelName(CheckLevel level) {
+  return texts::CheckLevelNames(level).name;
 }
 
 std::string CheckedLineLabel(const CheckReport& report, int line) {
@@ -398,8 +479,7 @@ std::string CheckedLineLabel(const CheckReport& report, int line) {
   if (!checked.parsed) {
     return texts::UnparsedLineLabel(checked.name, line + 1);
   }
-  return texts::LineLabel(checked.name, static_cast<std::uint8_t>(checked.bank),
-                          static_cast<std::uint16_t>(checked.address));
+  return texts::LineLabel(checked.name, checked.bank, checked.address);
 }
 
 std::string CheckFindingText(const CheckReport& report, const CheckFinding& finding) {
@@ -411,7 +491,7 @@ std::string CheckFindingText(const CheckReport& report, const CheckFinding& find
     text += texts::Visible(CheckedLineLabel(report, finding.line));
   }
   text += ": ";
-  text += texts::Visible(finding.message);
+  text += texts::Visible(texts::CheckFindingWords(report, finding));
   return text;
 }
 
@@ -431,39 +511,49 @@ std::string CheckReportText(const CheckReport& report) {
   return text;
 }
 
+std::string CheckTsvHeader() {
+  return "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n";
+}
+
+std::string CheckTsvRow(const CheckedLine& line) {
+  std::string text = texts::Visible(line.name);
+  text += '\t';
+  if (line.parsed) {
+    text += texts::Address({line.bank, line.address});
+  }
+  text += '\t';
+  if (line.offset) {
+    text += texts::FileOffsetText(*line.offset);
+  }
+  text += '\t';
+  if (line.length) {
+    text += std::to_string(*line.length);
+  }
+  text += '\t';
+  if (line.walked) {
+    text += std::to_string(line.readEnd - *line.offset);
+  }
+  text += '\t';
+  if (line.walked) {
+    text += texts::FileOffsetText(line.groupEnd);
+  }
+  text += '\t';
+  text += line.worst ? CheckLevelName(*line.worst) : "ok";
+  text += '\t';
+  bool first = true;
+  for (const CheckCode code : line.codes.List()) {
+    text += first ? "" : ",";
+    text += CheckCodeName(code);
+    first = false;
+  }
+  text += '\n';
+  return text;
+}
+
 std::string CheckReportTsv(const CheckReport& report) {
-  std::string text = "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n";
+  std::string text = CheckTsvHeader();
   for (const CheckedLine& line : report.lines) {
-    text += texts::Visible(line.name);
-    text += '\t';
-    if (line.parsed) {
-      text += texts::Address(
-          {static_cast<std::uint8_t>(line.bank), static_cast<std::uint16_t>(line.address)});
-    }
-    text += '\t';
-    if (line.offset) {
-      text += texts::FileOffsetText(*line.offset);
-    }
-    text += '\t';
-    if (line.length) {
-      text += std::to_string(*line.length);
-    }
-    text += '\t';
-    if (line.walked) {
-      text += std::to_string(line.readEnd - *line.offset);
-    }
-    text += '\t';
-    if (line.walked) {
-      text += texts::FileOffsetText(line.groupEnd);
-    }
-    text += '\t';
-    text += line.worst ? CheckLevelName(*line.worst) : "ok";
-    text += '\t';
-    for (std::size_t k = 0; k < line.codes.size(); ++k) {
-      text += k > 0 ? "," : "";
-      text += CheckCodeName(line.codes[k]);
-    }
-    text += '\n';
+    text += CheckTsvRow(line);
   }
   return text;
 }

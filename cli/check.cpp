@@ -27,10 +27,27 @@ Runner DefineCheck(CLI::App& command) {
                    "One tab-separated row per list line instead of the findings");
   return [args] {
     const RomImage image = LoadRom(args->rom, args->header);
-    const CheckReport report = args->listGiven->count() > 0
-                                   ? CheckPointerList(image, ListLines(LoadPointerList(args->list)))
-                                   : CheckPointerTable(image);
-    WriteToStdout(args->tsv ? CheckReportTsv(report) : CheckReportText(report));
+    // The findings are printed as the check makes them, one line each, never held together:
+    // a table that fills the image has hundreds of thousands. The rows of --tsv need each
+    // line's findings, so they follow the check.
+    const CheckFindingSink print = [tsv = args->tsv](const CheckReport& report,
+                                                     const CheckFinding& finding) {
+      if (!tsv) {
+        WriteToStdout(CheckFindingText(report, finding) + '\n');
+      }
+    };
+    const CheckReport report =
+        args->listGiven->count() > 0
+            ? CheckPointerList(image, ListLines(LoadPointerList(args->list)), print)
+            : CheckPointerTable(image, print);
+    if (args->tsv) {
+      WriteToStdout(CheckTsvHeader());
+      for (const CheckedLine& line : report.lines) {
+        WriteToStdout(CheckTsvRow(line));
+      }
+    } else {
+      WriteToStdout(CheckSummaryText(report.summary) + '\n');
+    }
     return report.HasError() ? kExitFailure : 0;
   };
 }

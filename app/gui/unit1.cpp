@@ -286,30 +286,33 @@ void TForm1::Loadpointers1Click() {
 
 void TForm1::Checkpointers1Click() {
   RunCommand(prompts_, [this] {
-    // The lines as Decompress takes them, so a line with no error here extracts.
-    const CheckReport report = CheckPointerList(rom_, ListLines(ListText().toStdString()));
+    // The lines as Decompress takes them, so a line with no error here extracts; an empty area
+    // means the image's own table, as for Repack.
+    const std::vector<std::string> lines = ListLines(ListText().toStdString());
+    const CheckReport report =
+        lines.empty() ? CheckPointerTable(rom_) : CheckPointerList(rom_, lines);
     const QString summary = QString::fromStdString(CheckSummaryText(report.summary));
     if (report.findings.empty()) {
-      prompts_.ShowMessage(QString::fromStdString(texts::CheckNothingFound(summary.toStdString())));
+      prompts_.ShowMessage(QString::fromStdString(
+          report.lines.empty() ? texts::CheckNoLines(summary.toStdString())
+                               : texts::CheckNothingFound(summary.toStdString())));
       return;
     }
     QList<Prompts::CheckRow> rows;
     rows.reserve(static_cast<qsizetype>(report.findings.size()));
     for (const CheckFinding& finding : report.findings) {
-      const std::string_view level = finding.level == CheckLevel::kError ? texts::kCheckLevelError
-                                     : finding.level == CheckLevel::kWarning
-                                         ? texts::kCheckLevelWarning
-                                         : texts::kCheckLevelInfo;
+      const std::string_view level = texts::CheckLevelNames(finding.level).words;
       const std::string_view code = CheckCodeName(finding.code);
       QString line;
       if (finding.line >= 0) {
         line = QString::number(finding.line + 1) + QStringLiteral(": ") +
                QString::fromStdString(texts::Visible(CheckedLineLabel(report, finding.line)));
       }
-      rows.append({finding.level,
-                   QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
-                   QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), line,
-                   QString::fromStdString(texts::Visible(finding.message)), finding.line});
+      rows.append(
+          {finding.level, QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
+           QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), line,
+           QString::fromStdString(texts::Visible(texts::CheckFindingWords(report, finding))),
+           finding.line});
     }
     prompts_.ShowCheckReport(rows, summary, [this](int line) { SelectListLine(line); });
   });

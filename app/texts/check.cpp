@@ -1,6 +1,9 @@
 #include "app/texts/check.h"
 
+#include "app/texts/extract.h"
+#include "app/texts/list.h"
 #include "app/texts/mechanics.h"
+#include "app/texts/pack.h"
 
 namespace tolvarin::texts {
 namespace {
@@ -99,6 +102,91 @@ std::string CheckSummary(std::int64_t lines, std::int64_t packs, std::int64_t pa
 
 std::string CheckNothingFound(std::string_view summary) {
   return "Проверка не нашла замечаний.\n" + std::string(summary);
+}
+
+namespace {
+
+std::string Label(const CheckReport& report, std::int32_t line) {
+  return CheckedLineLabel(report, line);
+}
+
+}  // namespace
+
+std::string CheckFindingWords(const CheckReport& report, const CheckFinding& finding) {
+  if (finding.line < 0) {
+    switch (finding.code) {
+      case CheckCode::kHeader:
+        return CheckHeaderSkipped(finding.figures[0], finding.form != 0);
+      case CheckCode::kNoEnd:
+        return finding.form != 0 ? CheckTableTooShort(finding.figures[0], finding.figures[1])
+                                 : CheckNoEnd(finding.figures[0]);
+      default:
+        return {};
+    }
+  }
+  const CheckedLine& line = report.lines[static_cast<std::size_t>(finding.line)];
+  const std::int64_t start = line.offset.value_or(0);
+  switch (finding.code) {
+    case CheckCode::kLine:
+      if (finding.form == kBadField) {
+        return NotValidInteger(report.badFields[static_cast<std::size_t>(finding.figures[0])]);
+      }
+      return DecodeFailure(DecodeStatus::kNegativeLength, start, finding.figures[0],
+                           report.imageSize, PackSource::kImage);
+    case CheckCode::kName:
+      return BadPackName(line.name);
+    case CheckCode::kOutside:
+      return DecodeFailure(DecodeStatus::kOffsetOutsideImage, start, *line.length, report.imageSize,
+                           PackSource::kImage);
+    case CheckCode::kPastEnd:
+      return DecodeFailure(static_cast<DecodeStatus>(finding.form), start, *line.length,
+                           report.imageSize, PackSource::kImage);
+    case CheckCode::kLength:
+      return CheckLength(*line.length, finding.figures[0]);
+    case CheckCode::kDuplicateName:
+      return CheckDuplicateName(Label(report, finding.other), line.name + ".smc",
+                                finding.form != 0);
+    case CheckCode::kOverlap: {
+      const CheckedLine& other = report.lines[static_cast<std::size_t>(finding.other)];
+      return CheckOverlap(start, line.groupEnd, Label(report, finding.other), *other.offset,
+                          other.groupEnd);
+    }
+    case CheckCode::kShared: {
+      const CheckedLine& other = report.lines[static_cast<std::size_t>(finding.other)];
+      return finding.form != 0 ? CheckSharedOtherLength(Label(report, finding.other), start,
+                                                        *line.length, *other.length)
+                               : CheckShared(Label(report, finding.other), start);
+    }
+    case CheckCode::kTable:
+      return finding.form == kPointerTableArea
+                 ? CheckTouchesTable(start, line.groupEnd, finding.figures[0], finding.figures[1])
+                 : CheckTouchesHeaderArea(start, line.groupEnd, finding.figures[0],
+                                          finding.figures[1]);
+    case CheckCode::kReencode:
+      return CheckReencode(line.readEnd - start, finding.figures[0], finding.figures[1]);
+    case CheckCode::kBankCross:
+      return CheckBankCross(start, line.groupEnd, finding.figures[0]);
+    case CheckCode::kHeader:
+    case CheckCode::kNoEnd:
+      break;
+  }
+  return {};
+}
+
+std::string CheckLength(std::int64_t length, std::int64_t largest) {
+  if (length == 0xFFFF) {
+    return "длина 0xFFFF не годится для записи таблицы: байты FF FF в её начале игра примет за "
+           "конец таблицы (наибольшая длина записи — 0x" +
+           HexDigits(static_cast<std::uint64_t>(largest), 4) + ")";
+  }
+  return "длина 0x" + HexDigits(static_cast<std::uint64_t>(length), 4) +
+         " не поместится в запись таблицы: в записи на длину два байта, наибольшая длина — 0x" +
+         HexDigits(static_cast<std::uint64_t>(largest), 4);
+}
+
+std::string CheckNoLines(std::string_view summary) {
+  return "Проверять нечего: в таблице указателей образа нет ни одной записи, а список пуст.\n" +
+         std::string(summary);
 }
 
 }  // namespace tolvarin::texts

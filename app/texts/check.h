@@ -1,9 +1,12 @@
 // Check pointers and `check`: the words of each finding, the summary and the window's report.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "app/check.h"
 
 namespace tolvarin::texts {
 
@@ -39,12 +42,38 @@ inline constexpr std::string_view kCheckColumnCode = "Код";
 inline constexpr std::string_view kCheckColumnLine = "Строка";
 inline constexpr std::string_view kCheckColumnMessage = "Замечание";
 inline constexpr std::string_view kCheckClose = "Закрыть";
-// The levels in the window's words (the command line prints error, warning, info).
-inline constexpr std::string_view kCheckLevelError = "ошибка";
-inline constexpr std::string_view kCheckLevelWarning = "предупреждение";
-inline constexpr std::string_view kCheckLevelInfo = "сведения";
 
 // The window's box when a check found nothing, followed by the summary.
 std::string CheckNothingFound(std::string_view summary);
+
+// A level's two names: the command line's (`error`) and the window's words (`ошибка`).
+struct CheckLevelNaming {
+  std::string_view name;
+  std::string_view words;
+};
+
+// By CheckLevel: info, warning, error.
+inline constexpr std::array<CheckLevelNaming, 3> kCheckLevels = {{
+    {"info", "сведения"},
+    {"warning", "предупреждение"},
+    {"error", "ошибка"},
+}};
+
+inline const CheckLevelNaming& CheckLevelNames(CheckLevel level) {
+  return kCheckLevels[static_cast<std::size_t>(level)];
+}
+
+// The finding's sentence, without its level, code and line: "байты 0x010300–0x010303
+// пересекаются с пакетом OVER02 (82:8302) (байты 0x010302–0x010303)". Other lines are named by
+// their labels; figures come from the finding, its line and the report.
+std::string CheckFindingWords(const CheckReport& report, const CheckFinding& finding);
+
+// A length no record can hold: `length` is FFFF (the end marker) or more; `largest` is the
+// largest a record holds.
+std::string CheckLength(std::int64_t length, std::int64_t largest);
+
+// The window's box when the image's own table was checked and it has no records, followed by the
+// summary.
+std::string CheckNoLines(std::string_view summary);
 
 }  // namespace tolvarin::texts

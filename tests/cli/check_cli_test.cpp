@@ -9,7 +9,7 @@
 #include "app/jobs.h"
 #include "rom/list_text.h"
 #include "run_tool.h"
-#include "tests/check_fixture.h"
+#include "tests/app/check/check_fixture.h"
 
 namespace tolvarin {
 namespace {
@@ -111,6 +111,28 @@ TEST_F(CheckCliTest, HeaderOption) {
   // Forced on a file whose size does not suggest a header.
   const ToolRun forced = RunTool({"check", rom_, "--header", "yes"});
   EXPECT_TRUE(forced.out.starts_with("info header: первые 512 байт файла пропущены")) << forced.out;
+}
+
+// A length no record can hold is an error of the list, with its figures, though the pack itself
+// extracts; in --tsv the line is not `ok`.
+TEST_F(CheckCliTest, LengthsNoRecordCanHold) {
+  const std::string list = dir_ / "long.txt";
+  testing::WriteBytes(list, testing::BytesOf("LONG01:848000|10000\r\nLONG02:858000|FFFF\r\n"));
+  const ToolRun text = RunTool({"check", rom_, "-l", list});
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_EQ(text.out,
+            "error length LONG01 (84:8000): длина 0x10000 не поместится в запись таблицы: в записи "
+            "на длину два байта, наибольшая длина — 0xFFFE\n"
+            "error length LONG02 (85:8000): длина 0xFFFF не годится для записи таблицы: байты FF "
+            "FF в её начале игра примет за конец таблицы (наибольшая длина записи — 0xFFFE)\n"
+            "Итого: 2 строки, 2 пакета, 32768 байт в упакованном виде; между началом первого "
+            "пакета и концом последнего не покрыто пакетами: 16384 байта.\n");
+  const ToolRun tsv = RunTool({"check", rom_, "-l", list, "--tsv"});
+  EXPECT_EQ(tsv.exitCode, 1);
+  EXPECT_EQ(tsv.out,
+            "name\taddress\toffset\tlength\tpacked\tgroup_end\tstatus\tcodes\n"
+            "LONG01\t84:8000\t0x020000\t65536\t16384\t0x024000\terror\tlength\n"
+            "LONG02\t85:8000\t0x028000\t65535\t16384\t0x02C000\terror\tlength\n");
 }
 
 TEST_F(CheckCliTest, WrongCommandLinesAndFailedReads) {

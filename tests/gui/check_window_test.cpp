@@ -54,6 +54,7 @@ class CheckWindowTest : public QObject {
   void cleanListGivesAMessageBox();
   void dialogShowsRowsAndReportsDoubleClicks();
   void captionShowsASkippedCopierHeader();
+  void emptyAreaChecksTheImagesOwnTable();
 };
 
 void CheckWindowTest::itemSitsAfterLoadPointersAndWaitsForAnImage() {
@@ -240,6 +241,58 @@ void CheckWindowTest::captionShowsASkippedCopierHeader() {
   w.prompts.openAnswers.push_back(w.dir.filePath(QStringLiteral("game.smc")));
   w.form.LoadROM1->trigger();
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Tolvarin (SNES) codec"));
+}
+
+// An empty text area means the image's own table, as for Decompress and Repack: its faults are
+// reported, and a table with no records is never "no findings" for 0 lines.
+void CheckWindowTest::emptyAreaChecksTheImagesOwnTable() {
+  {
+    // The table's second pack starts past the image's end.
+    QByteArray image = MakeImage({{0x82, 0x80, 0x00, 0x0010}, {0x90, 0x80, 0x00, 0x0010}});
+    image.append(QByteArray(0x40000 - image.size(), '\0'));
+    image.replace(0x10000, 4, QByteArray("\x00\xAA\x00\xAA", 4));
+    LoadedWindow w(image);
+    QVERIFY(w.form.ListText().isEmpty());
+    w.form.Checkpointers1->trigger();
+    QVERIFY(w.prompts.errors.isEmpty());
+    QVERIFY(w.prompts.messages.isEmpty());
+    QCOMPARE(w.prompts.checkReports.size(), std::size_t(1));
+    const FakePrompts::CheckReportShown& shown = w.prompts.checkReports.front();
+    QCOMPARE(shown.rows.size(), 1);
+    QCOMPARE(shown.rows[0].code, QStringLiteral("outside"));
+    QCOMPARE(shown.rows[0].levelText, Str("ошибка"));
+    QCOMPARE(shown.rows[0].line, QStringLiteral("2: 0376FC (90:8000)"));
+    QVERIFY2(shown.rows[0].message.startsWith(Str("пакет начинается за концом образа")),
+             qPrintable(shown.rows[0].message));
+    QVERIFY(shown.summary.startsWith(Str("Итого: 2 строки, 1 пакет,")));
+    // The area is left as it was.
+    QVERIFY(w.form.ListText().isEmpty());
+  }
+  {
+    // A table that ends at once: nothing to check, and the box says so.
+    QByteArray image = MakeImage({});
+    image.append(QByteArray(0x40000 - image.size(), '\0'));
+    LoadedWindow w(image);
+    w.form.Checkpointers1->trigger();
+    QVERIFY(w.prompts.errors.isEmpty());
+    QVERIFY(w.prompts.checkReports.empty());
+    QCOMPARE(w.prompts.messages,
+             QStringList{Str("Проверять нечего: в таблице указателей образа нет ни одной записи, а "
+                             "список пуст.\nИтого: 0 строк, 0 пакетов, 0 байт в упакованном виде; "
+                             "между началом первого пакета и концом последнего не покрыто "
+                             "пакетами: 0 байт.")});
+  }
+  {
+    // No end record: the error about the image, not "no findings".
+    QByteArray image(0x40000, '\0');
+    LoadedWindow w(image);
+    w.form.Checkpointers1->trigger();
+    QVERIFY(w.prompts.messages.isEmpty());
+    QCOMPARE(w.prompts.checkReports.size(), std::size_t(1));
+    QCOMPARE(w.prompts.checkReports.front().rows.size(), 1);
+    QCOMPARE(w.prompts.checkReports.front().rows[0].code, QStringLiteral("no-end"));
+    QCOMPARE(w.prompts.checkReports.front().rows[0].lineIndex, -1);
+  }
 }
 
 }  // namespace tolvarin::test

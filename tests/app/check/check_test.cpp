@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app/check.h"
 #include "app/jobs.h"
+#include "app/texts/check.h"
 #include "base/error.h"
-#include "check_fixture.h"
 #include "pack/pack.h"
+#include "rom/pointer_table.h"
+#include "tests/app/check/check_fixture.h"
 #include "tests/support/rom_image.h"
 #include "tests/support/scratch_folder.h"
 
@@ -27,7 +30,7 @@ TEST(Check, OneImageWithEveryCode) {
   const CheckReport report = CheckPointerList(rom, kEveryCodeList);
   ASSERT_EQ(report.lines.size(), kEveryCodeList.size());
   for (std::size_t i = 0; i < kEveryCodeList.size(); ++i) {
-    EXPECT_EQ(report.lines[i].codes, kEveryCodeCodes[i]) << kEveryCodeList[i];
+    EXPECT_EQ(report.lines[i].codes.List(), kEveryCodeCodes[i]) << kEveryCodeList[i];
   }
   EXPECT_TRUE(report.HasError());
 
@@ -158,7 +161,7 @@ TEST(Check, ErrorsAreWhatExtractionRefuses) {
     for (const CheckFinding& finding : report.findings) {
       sameWords = sameWords ||
                   (finding.line == static_cast<int>(i) && finding.level == CheckLevel::kError &&
-                   refusal.find(finding.message) != std::string::npos);
+                   refusal.find(texts::CheckFindingWords(report, finding)) != std::string::npos);
     }
     EXPECT_TRUE(sameWords) << lines[i] << ": " << refusal;
   }
@@ -172,11 +175,117 @@ TEST(Check, CleanTableHasNothingAboveInfo) {
   const CheckReport report = CheckPointerTable(testing::MakeRom(image));
   EXPECT_FALSE(report.HasAboveInfo()) << CheckReportText(report);
   ASSERT_EQ(report.lines.size(), 3u);
-  EXPECT_EQ(report.lines[2].codes, Codes{CheckCode::kShared});  // the same pack listed twice
+  EXPECT_EQ(report.lines[2].codes.List(), Codes{CheckCode::kShared});  // the same pack listed twice
   EXPECT_EQ(report.summary.lines, 3);
   EXPECT_EQ(report.summary.packs, 2);
   EXPECT_EQ(report.summary.packedBytes, 4 + 5);
   EXPECT_EQ(report.summary.uncoveredBytes, 0);
+}
+
+// A record holds a length in two bytes, and FF FF there ends the table: a list line of length
+// FFFF or more extracts, but no record can hold it, so the check is what tells.
+TEST(Check, LengthsNoRecordCanHold) {
+  const RomImage rom = testing::MakeRom(EveryCodeImage());  // zeros from 0x20000: 00 00 groups
+  const Lines lines = {"LONG01:848000|10000", "LONG02:848000|FFFF", "LONG03:848000|FFFE",
+                       "LONG04:848000|7FFFFFFF"};
+  const CheckReport report = CheckPointerList(rom, lines);
+  EXPECT_EQ(report.lines[0].codes.List(), Codes{CheckCode::kLength});
+  EXPECT_EQ(report.lines[1].codes.List(), (Codes{CheckCode::kLength, CheckCode::kShared}));
+  EXPECT_EQ(report.lines[2].codes.List(), Codes{CheckCode::kShared});
+  EXPECT_EQ(report.lines[3].codes.List(),
+            (Codes{CheckCode::kPastEnd, CheckCode::kLength, CheckCode::kShared}));
+  EXPECT_EQ(report.lines[0].worst, CheckLevel::kError);
+  EXPECT_EQ(report.lines[1].worst, CheckLevel::kError);
+  EXPECT_EQ(report.lines[2].worst, CheckLevel::kWarning);
+  const std::string text = CheckReportText(report);
+  EXPECT_NE(text.find("error length LONG01 (84:8000): длина 0x10000 не поместится в запись "
+                      "таблицы: в записи на длину два байта, наибольшая длина — 0xFFFE\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("error length LONG02 (84:8000): длина 0xFFFF не годится для записи "
+                      "таблицы: байты FF FF в её начале игра примет за конец таблицы (наибольшая "
+                      "длина записи — 0xFFFE)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(CheckReportTsv(report).find("LONG01\t84:8000\t0x020000\t65536\t16384\t0x024000\terror"
+                                        "\tlength\n"),
+            std::string::npos);
+  // Extraction takes the first three: the fault is the record's, not the pack's.
+  testing::ScratchFolder dir;
+  EXPECT_EQ(ExtractPacks(rom, {lines[0], lines[1], lines[2]}, dir / "packs"), 3);
+}
+
+// The uncovered bytes run from the first pack's start to the last pack's end; a pack of length 0
+// has no bytes but is a start and an end all the same.
+TEST(Check, EmptyPacksBoundTheUncoveredBytes) {
+  const RomImage rom = testing::MakeRom(EveryCodeImage());
+  struct Case {
+    Lines lines;
+    int packs;
+    std::int64_t uncovered;
+  };
+  const Case cases[] = {
+      {{"EMPTY0:81F000|0000", "0376F7:828000|0010"}, 2, 0x1000},  // the gap after it
+      {{"0376F7:828000|0010", "EMPTY1:82A000|0000"}, 2, 0x1FFC},  // the gap before it
+      {{"EMPTY0:81F000|0000"}, 1, 0},
+      {{"EMPTY0:81F000|0000", "EMPTY1:82A000|0000"}, 2, 0x3000},
+      {{"0376F7:828000|0010", "0376F7:828100|0010"}, 2, 0xFC},
+  };
+  for (const Case& c : cases) {
+    const CheckReport report = CheckPointerList(rom, c.lines);
+    EXPECT_EQ(report.summary.packs, c.packs) << c.lines[0];
+    EXPECT_EQ(report.summary.uncoveredBytes, c.uncovered) << c.lines[0];
+  }
+}
+
+// The table is its records and the two bytes FF FF: a pack may start right after them, as repack
+// and --free count it.
+TEST(Check, TableEndsWithItsEndMarker) {
+  Bytes image = testing::ImageWithTable({{0x86, 0xF6, 0xFE, 0x0008}});  // FF FF at 0x376FC
+  image.resize(kImageSize, 0x00);
+  Put(image, 0x376FE, {0x00, 0x11});
+  const RomImage rom = testing::MakeRom(image);
+  const CheckReport own = CheckPointerTable(rom);
+  EXPECT_EQ(own.findings.size(), 0u) << CheckReportText(own);
+  // Each line alone, so that they do not overlap each other.
+  const auto codes = [&rom](const std::string& line) {
+    return CheckPointerList(rom, {line}).lines[0].codes.List();
+  };
+  EXPECT_EQ(codes("AFTER0:86F6FE|0008"), Codes{});
+  EXPECT_EQ(codes("ONFF00:86F6FD|0008")[0], CheckCode::kTable);  // then reencode: 8 literals
+  EXPECT_EQ(codes("ONFF01:86F6FC|0008")[0], CheckCode::kTable);
+  const CheckReport onMarker = CheckPointerList(rom, {"ONFF00:86F6FD|0008"});
+  EXPECT_NE(CheckReportText(onMarker).find("задевают таблицу указателей (0x0376F7–0x0376FD)"),
+            std::string::npos)
+      << CheckReportText(onMarker);
+}
+
+// The image's own table gives the findings of the list Read pointers makes of it, record by
+// record, for random tables over a random image.
+TEST(Check, OwnTableIsTheListOfItsLines) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<testing::Record> records;
+    const int count = static_cast<int>(rng() % 40);
+    for (int k = 0; k < count; ++k) {
+      const int bank = rng() % 4 == 0 ? 0x7F + static_cast<int>(rng() % 3) : 0x80 + rng() % 9;
+      records.push_back(
+          {static_cast<std::uint8_t>(bank), static_cast<std::uint8_t>(rng()),
+           static_cast<std::uint8_t>(rng()),
+           static_cast<std::uint16_t>(rng() % 3 == 0 ? rng() % 0x40 : rng() % 0x800)});
+    }
+    Bytes image = testing::ImageWithTable(records);
+    const std::size_t tableEnd = image.size();
+    image.resize(kImageSize);
+    std::generate(image.begin() + static_cast<std::ptrdiff_t>(tableEnd), image.end(),
+                  [&rng] { return static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0); });
+    const RomImage rom = testing::MakeRom(image);
+    const CheckReport own = CheckPointerTable(rom);
+    const CheckReport listed = CheckPointerList(rom, ReadPointerTable(rom).lines);
+    EXPECT_EQ(CheckReportText(own), CheckReportText(listed));
+    EXPECT_EQ(CheckReportTsv(own), CheckReportTsv(listed));
+    EXPECT_EQ(own.findings, listed.findings);
+  }
 }
 
 TEST(Check, TableWithoutEnd) {
@@ -209,16 +318,17 @@ TEST(Check, NamesDifferingInCaseAreOneFileOnWindows) {
       CheckPointerList(testing::MakeRom(image), {"abcdef:828000|0010", "ABCDEF:828100|0010"});
   ASSERT_EQ(report.findings.size(), 1u);
   EXPECT_EQ(report.findings[0].code, CheckCode::kDuplicateName);
-  EXPECT_NE(report.findings[0].message.find("только регистром"), std::string::npos);
+  EXPECT_NE(texts::CheckFindingWords(report, report.findings[0]).find("только регистром"),
+            std::string::npos);
 
   // Cyrillic letters fold as Windows folds them: extraction would write both to one file there.
   const CheckReport cyrillic = CheckPointerList(
       testing::MakeRom(image), {"Аbcdef:828000|0010", "аbcdef:828100|0010", "Abcdef:828200|0010",
                                 "ёжикЯ1:828000|0010", "ЁЖИКя1:828100|0010"});
   ASSERT_EQ(cyrillic.lines.size(), 5u);
-  EXPECT_EQ(cyrillic.lines[1].codes, Codes{CheckCode::kDuplicateName});
-  EXPECT_EQ(cyrillic.lines[2].codes, Codes{});  // Latin A is another letter
-  EXPECT_EQ(cyrillic.lines[4].codes, (Codes{CheckCode::kDuplicateName, CheckCode::kShared}));
+  EXPECT_EQ(cyrillic.lines[1].codes.List(), Codes{CheckCode::kDuplicateName});
+  EXPECT_EQ(cyrillic.lines[2].codes.List(), Codes{});  // Latin A is another letter
+  EXPECT_EQ(cyrillic.lines[4].codes.List(), (Codes{CheckCode::kDuplicateName, CheckCode::kShared}));
   EXPECT_EQ(CheckReportText(cyrillic),
             "warning duplicate-name аbcdef (82:8100): то же имя, что у строки Аbcdef (82:8000) "
             "выше: распаковка запишет аbcdef.smc поверх файла той строки (имена различаются "
@@ -246,8 +356,7 @@ TEST(Check, OverlapNamesAPackItReallyOverlaps) {
   const CheckReport report = CheckPointerList(testing::MakeRom(image), lines);
   const std::vector<bool> overlapping = {true, true, true, false, true};
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool has = std::find(report.lines[i].codes.begin(), report.lines[i].codes.end(),
-                               CheckCode::kOverlap) != report.lines[i].codes.end();
+    const bool has = report.lines[i].codes.Has(CheckCode::kOverlap);
     EXPECT_EQ(has, overlapping[i]) << lines[i];
   }
   for (const CheckFinding& finding : report.findings) {
@@ -260,14 +369,14 @@ TEST(Check, OverlapNamesAPackItReallyOverlaps) {
     for (std::size_t j = 0; j < report.lines.size(); ++j) {
       const CheckedLine& other = report.lines[j];
       if (static_cast<int>(j) != finding.line &&
-          finding.message.find(CheckedLineLabel(report, static_cast<int>(j))) !=
-              std::string::npos) {
+          texts::CheckFindingWords(report, finding)
+                  .find(CheckedLineLabel(report, static_cast<int>(j))) != std::string::npos) {
         named = true;
         EXPECT_TRUE(*other.offset < self.groupEnd && *self.offset < other.groupEnd)
-            << finding.message;
+            << texts::CheckFindingWords(report, finding);
       }
     }
-    EXPECT_TRUE(named) << finding.message;
+    EXPECT_TRUE(named) << texts::CheckFindingWords(report, finding);
   }
 }
 
