@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "app/jobs.h"
 #include "app/read_file.h"
@@ -22,63 +26,6 @@ namespace tolvarin {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The largest length a record can hold: FF FF would end the table.
-constexpr std::size_t kMaxFileSize = 0xFFFE;
-
-// `range` less every range of `holes` (which need not be sorted), appended to `out`.
-void AppendDifference(FileRange range, std::vector<FileRange> holes, std::vector<FileRange>& out) {
-  std::sort(holes.begin(), holes.end(),
-            [](const FileRange& a, const FileRange& b) { return a.start < b.start; });
-  std::int64_t at = range.start;
-  for (const FileRange& hole : holes) {
-    if (hole.end <= at || hole.start >= range.end || hole.size() <= 0) {
-      continue;
-    }
-    if (hole.start > at) {
-      out.push_back({at, hole.start});
-    }
-    at = std::max(at, hole.end);
-  }
-  if (at < range.end) {
-    out.push_back({at, range.end});
-  }
-}
-
-struct Line {
-  std::string text;
-  PointerLine parsed;
-  std::string label;  // "NAME (BB:AAAA)"
-  std::int64_t recordOffset = 0;
-  std::int64_t offset = 0;      // the pack's first byte
-  std::int64_t groupEnd = 0;    // clipped to the image
-  std::optional<Bytes> edited;  // the file's bytes when they differ from the pack's
-};
-
-// One pack: every line whose pack starts at one offset.
-struct Pack {
-  std::vector<std::size_t> lines;  // indices into the lines, in list order
-  FileRange space;
-  bool overlapsOther = false;
-  std::optional<Bytes> edited;  // set when the pack changed: the new unpacked bytes
-  ByteBuffer packed;            // the new packed bytes
-  std::int64_t newOffset = 0;
-  bool moves = false;
-};
-
-std::string LabelOf(const PointerLine& line) {
-  return texts::LineLabel(line.name, line.Address());
-}
-
-std::uint16_t LittleEndian16(std::span<const std::uint8_t> image, std::int64_t at) {
-  return static_cast<std::uint16_t>(image[static_cast<std::size_t>(at)] |
-                                    image[static_cast<std::size_t>(at) + 1] << 8);
-}
-
-std::vector<std::string> TableLines(std::span<const std::uint8_t> image) {
-  return tolvarin::TableLines(
-      *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo));
-}
 
 // Reads one end of a free range: a file offset "0x1F8000" or a SNES address "BF:8000".
 std::optional<std::int64_t> ParseRangeEnd(std::string_view text) {
@@ -152,9 +99,264 @@ std::int64_t ParseImageSize(std::string_view text) {
   return value * unit;
 }
 
-RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<std::string>& lines,
-                         const PackFileSource& files, const RepackOptions& options) {
-  const std::int64_t imageSize = static_cast<std::int64_t>(image.size());
+namespace {
+
+// One record of the image's own table: what it points at and the bytes that pack holds.
+struct TableRecord {
+  std::int32_t record = 0;  // the record's file offset
+  std::int32_t offset = 0;  // the pack's first byte; may lie outside the image
+  std::int64_t end = 0;     // one past its last group, clipped to the image; == offset when empty
+  PointerRecord values;
+
+  FileRange Space() const { return {offset, std::max<std::int64_t>(offset, end)}; }
+};
+
+std::string RecordName(std::int32_t record) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%06X", static_cast<unsigned>(record));
+  return name;
+}
+
+// Every record of the image's table with its pack's bytes, read straight from the records. Every
+// pack the table names holds its bytes, whether or not the job's list names its line: the
+// free-space map is built from all of them.
+std::vector<TableRecord> ReadTable(std::span<const std::uint8_t> image) {
+  const std::optional<FileRange> records = PointerTableRecords(image);
+  if (!records) {
+    // The table's own words for a table that cannot be read.
+    (void)TableLines(
+        *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo));
+  }
+  std::vector<TableRecord> table;
+  table.reserve(static_cast<std::size_t>(records->size() / kPointerRecordSize));
+  const auto imageSize = static_cast<std::int64_t>(image.size());
+  for (std::int64_t at = records->start; at < records->end; at += kPointerRecordSize) {
+    TableRecord entry;
+    entry.record = static_cast<std::int32_t>(at);
+    entry.values = ReadPointerRecord(image, at);
+    entry.offset = SnesToFileOffset(entry.values.address);
+    entry.end = std::min(PackExtent(image, entry.offset, entry.values.length).groupEnd, imageSize);
+    table.push_back(entry);
+  }
+  return table;
+}
+
+// One line of the job: a table record, the name its file goes by and, when the file differs from
+// the pack, the file's bytes.
+struct JobLine {
+  std::size_t entry = 0;  // index into the table
+  std::string name;
+  std::int32_t edited = -1;  // index into the edited files, or -1 when the pack stays as it is
+};
+
+struct JobLines {
+  std::vector<JobLine> lines;
+  std::vector<Bytes> editedFiles;
+};
+
+std::string LabelOf(const JobLine& line, const std::vector<TableRecord>& table) {
+  return texts::LineLabel(line.name, table[line.entry].values.address);
+}
+
+// The list's lines matched with their records: each must name a table record by its offset and
+// hold exactly that record's values, or rewriting the record would change bytes the user never
+// saw.
+std::vector<JobLine> MatchListLines(std::span<const std::uint8_t> image,
+                                    const std::vector<TableRecord>& table,
+                                    const std::vector<std::string>& lines) {
+  std::vector<JobLine> matched;
+  matched.reserve(lines.size());
+  for (const std::string& text : lines) {
+    const PointerLine p = ParseListLine(text);
+    CheckPackName(p.name, p.Address());
+    const std::string label = texts::LineLabel(p.name, p.Address());
+    const std::optional<std::int32_t> record = TryHexFieldToInt(p.name);
+    const std::int64_t index =
+        record ? (std::int64_t{*record} - kPointerTableOffset) / kPointerRecordSize : -1;
+    if (!record || *record < kPointerTableOffset ||
+        (*record - kPointerTableOffset) % kPointerRecordSize != 0 ||
+        index >= static_cast<std::int64_t>(table.size())) {
+      throw DataError(texts::NotATableRecord(label));
+    }
+    const PointerRecord& values = table[static_cast<std::size_t>(index)].values;
+    if (p.length != values.length || p.Address() != values.address) {
+      const RomImage tableImage =
+          *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
+      throw DataError(texts::RecordDiffers(label, FormatPointerLine(tableImage, *record)));
+    }
+    matched.push_back({static_cast<std::size_t>(index), p.name, -1});
+  }
+  return matched;
+}
+
+// Reads each line's file and keeps the ones that differ from their packs. A pack whose line the
+// job names must decode, file or not.
+void ReadEditedFiles(std::span<const std::uint8_t> image, const std::vector<TableRecord>& table,
+                     const PackFileSource& files, JobLines& job) {
+  const auto imageSize = static_cast<std::int64_t>(image.size());
+  ByteBuffer unpacked;
+  for (JobLine& line : job.lines) {
+    const TableRecord& entry = table[line.entry];
+    const std::int32_t length = entry.values.length;
+    const DecodeStatus extent = PackExtent(image, entry.offset, length).status;
+    if (length > 0 && extent != DecodeStatus::kOk) {
+      throw DataError(texts::LineFault(LabelOf(line, table),
+                                       texts::DecodeFailure(extent, entry.offset, length, imageSize,
+                                                            texts::PackSource::kImage)));
+    }
+    std::optional<Bytes> file = files(line.name);
+    if (!file) {
+      continue;
+    }
+    if (file->size() > static_cast<std::size_t>(kMaxPackLength)) {
+      throw DataError(
+          texts::PackFileTooLarge(LabelOf(line, table), static_cast<std::int64_t>(file->size())));
+    }
+    unpacked.clear();
+    if (length > 0) {
+      (void)TryDecodePack(image, entry.offset, length, unpacked);
+    }
+    if (!std::equal(file->begin(), file->end(), unpacked.begin(), unpacked.end())) {
+      line.edited = static_cast<std::int32_t>(job.editedFiles.size());
+      job.editedFiles.push_back(std::move(*file));
+    }
+  }
+}
+
+// One changed pack: the changed lines whose packs start at one offset (all with the same file).
+// Lines of that pack whose files are unchanged or missing keep the old pack where it is.
+struct ChangedPack {
+  std::vector<std::size_t> lines;  // indices into the job's lines, in list order
+  std::int32_t edited = -1;
+  FileRange space;  // the old bytes of the changed lines' packs
+  ByteBuffer packed;
+  std::int64_t newOffset = 0;
+  bool moves = false;
+  bool crossesBank = false;
+  bool overlapsChanged = false;  // its old space shares bytes with another changed pack's
+};
+
+// Sets overlapsChanged: sorted by start, a pack overlaps an earlier one when it starts before the
+// largest end so far, and a later one when the next start lies before its own end.
+void MarkOverlappingChangedPacks(std::vector<ChangedPack>& packs) {
+  std::vector<ChangedPack*> order;
+  for (ChangedPack& pack : packs) {
+    if (!pack.space.empty()) {
+      order.push_back(&pack);
+    }
+  }
+  std::sort(order.begin(), order.end(), [](const ChangedPack* a, const ChangedPack* b) {
+    return a->space.start < b->space.start;
+  });
+  std::int64_t maxEnd = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    ChangedPack& pack = *order[i];
+    pack.overlapsChanged = pack.space.start < maxEnd ||
+                           (i + 1 < order.size() && order[i + 1]->space.start < pack.space.end);
+    maxEnd = std::max(maxEnd, pack.space.end);
+  }
+}
+
+// The changed lines grouped into packs, in the order of each pack's first line. Changed lines of
+// one pack must carry the same bytes; unchanged ones are left out (they keep the old pack).
+std::vector<ChangedPack> GroupChangedPacks(const std::vector<TableRecord>& table,
+                                           const JobLines& job) {
+  std::vector<ChangedPack> packs;
+  std::map<std::int32_t, std::size_t> packAt;
+  for (std::size_t i = 0; i < job.lines.size(); ++i) {
+    const JobLine& line = job.lines[i];
+    if (line.edited < 0) {
+      continue;
+    }
+    const TableRecord& entry = table[line.entry];
+    // A pack of length 0 holds no bytes and starts nowhere in particular: a pack of its own.
+    const bool empty = entry.values.length == 0;
+    const auto found = empty ? packAt.end() : packAt.find(entry.offset);
+    if (found == packAt.end()) {
+      ChangedPack pack;
+      pack.lines.push_back(i);
+      pack.edited = line.edited;
+      pack.space = entry.Space();
+      if (!empty) {
+        packAt.emplace(entry.offset, packs.size());
+      }
+      packs.push_back(std::move(pack));
+      continue;
+    }
+    ChangedPack& pack = packs[found->second];
+    const JobLine& first = job.lines[pack.lines.front()];
+    if (job.editedFiles[static_cast<std::size_t>(line.edited)] !=
+        job.editedFiles[static_cast<std::size_t>(pack.edited)]) {
+      throw DataError(
+          texts::SharedPackFilesDiffer(LabelOf(first, table), LabelOf(line, table), entry.offset));
+    }
+    pack.space.end = std::max(pack.space.end, entry.Space().end);
+    pack.lines.push_back(i);
+  }
+  return packs;
+}
+
+// The bytes every pack the new image keeps at its old place holds: the packs of all table
+// records no changed line rewrites, sorted by start, for "does anything else lie here" questions.
+class KeptPacks {
+ public:
+  KeptPacks(const std::vector<TableRecord>& table, const std::vector<bool>& rewritten) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (!rewritten[i] && !table[i].Space().empty()) {
+        spaces_.push_back({table[i].Space(), i});
+      }
+    }
+    std::sort(spaces_.begin(), spaces_.end(),
+              [](const Kept& a, const Kept& b) { return a.space.start < b.space.start; });
+    maxEnd_.reserve(spaces_.size());
+    std::int64_t end = 0;
+    for (const Kept& kept : spaces_) {
+      end = std::max(end, kept.space.end);
+      maxEnd_.push_back(end);
+    }
+  }
+
+  // A kept pack that shares a byte with `range`, or nothing. Sorted starts and a running maximum
+  // of ends answer it with two binary searches: among packs starting before range.end, one
+  // overlaps exactly when the largest end so far passes range.start.
+  std::optional<std::size_t> FirstOverlapping(const FileRange& range) const {
+    if (range.empty()) {
+      return std::nullopt;
+    }
+    const auto before =
+        std::lower_bound(spaces_.begin(), spaces_.end(), range.end,
+                         [](const Kept& kept, std::int64_t end) { return kept.space.start < end; });
+    const auto count = static_cast<std::size_t>(before - spaces_.begin());
+    if (count == 0 || maxEnd_[count - 1] <= range.start) {
+      return std::nullopt;
+    }
+    const auto first = static_cast<std::size_t>(
+        std::upper_bound(maxEnd_.begin(), maxEnd_.begin() + static_cast<std::ptrdiff_t>(count),
+                         range.start) -
+        maxEnd_.begin());
+    return spaces_[first].record;
+  }
+
+  std::vector<FileRange> Spaces() const {
+    std::vector<FileRange> spaces;
+    spaces.reserve(spaces_.size());
+    for (const Kept& kept : spaces_) {
+      spaces.push_back(kept.space);
+    }
+    return spaces;
+  }
+
+ private:
+  struct Kept {
+    FileRange space;
+    std::size_t record;
+  };
+  std::vector<Kept> spaces_;
+  std::vector<std::int64_t> maxEnd_;
+};
+
+// The image's size after the job; refuses an expansion that is not whole banks within reach.
+std::int64_t FinalSize(std::int64_t imageSize, const RepackOptions& options) {
   const std::int64_t finalSize = options.expandTo.value_or(imageSize);
   if (options.expandTo) {
     if (finalSize > kAddressableEnd) {
@@ -170,246 +372,215 @@ RepackResult RepackImage(std::span<const std::uint8_t> image, const std::vector<
   if (options.checksum == ChecksumMode::kFix && !HoldsInternalHeader(finalSize)) {
     throw DataError(texts::NoInternalHeader(finalSize));
   }
+  return finalSize;
+}
 
-  // The table as the image holds it: every record a line may name, and the bytes it covers (the
-  // end record included), which nothing may be written over.
-  const RomImage tableImage =
-      *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
-  const std::size_t recordCount = tolvarin::TableLines(tableImage).size();
-  const FileRange table = *PointerTableExtent(image);
-  const FileRange headerArea = kInternalHeaderArea;
-
-  // Lines: parsed, matched with their records, their packs walked and their files compared.
-  std::vector<Line> parsed;
-  parsed.reserve(lines.size());
-  ByteBuffer unpacked;
-  for (const std::string& text : lines) {
-    Line line;
-    line.text = text;
-    line.parsed = ParseListLine(text);
-    CheckPackName(line.parsed.name, line.parsed.Address());
-    line.label = LabelOf(line.parsed);
-    const PointerLine& p = line.parsed;
-    // The name is the record's offset; the record there must be a table record holding exactly
-    // this line's values, or rewriting it would change bytes the user never saw.
-    std::int64_t record = -1;
-    try {
-      record = HexFieldToInt(p.name);
-    } catch (const ConvertError&) {
-    }
-    const bool inTable =
-        record >= table.start &&
-        record < table.start + kPointerRecordSize * static_cast<std::int64_t>(recordCount) &&
-        (record - table.start) % kPointerRecordSize == 0;
-    if (!inTable) {
-      throw DataError(texts::NotATableRecord(line.label));
-    }
-    const auto r = static_cast<std::size_t>(record);
-    const bool matches = p.length == LittleEndian16(image, record) && p.low == image[r + 2] &&
-                         p.high == image[r + 3] && p.bank == image[r + 4];
-    if (!matches) {
-      throw DataError(texts::RecordDiffers(line.label, FormatPointerLine(tableImage, record)));
-    }
-    line.recordOffset = record;
-    const std::int32_t offset = SnesToFileOffset(p.bank, p.high, p.low);
-    line.offset = offset;
-    const PackExtentResult extent = PackExtent(image, offset, p.length);
-    unpacked.clear();
-    if (p.length > 0) {
-      DecodeStatus status = extent.status;
-      if (status == DecodeStatus::kOk) {
-        status = TryDecodePack(image, offset, p.length, unpacked);
-      }
-      if (status != DecodeStatus::kOk) {
-        throw DataError(texts::LineFault(
-            line.label,
-            texts::DecodeFailure(status, offset, p.length, imageSize, texts::PackSource::kImage)));
-      }
-    }
-    line.groupEnd = std::min(extent.groupEnd, imageSize);
-    if (std::optional<Bytes> file = files(p.name)) {
-      if (file->size() > kMaxFileSize) {
-        throw DataError(
-            texts::PackFileTooLarge(line.label, static_cast<std::int64_t>(file->size())));
-      }
-      if (*file != unpacked) {
-        line.edited = std::move(file);
-      }
-    }
-    parsed.push_back(std::move(line));
-  }
-
-  // Packs: lines that start at one offset, in the order of their first line.
-  std::vector<Pack> packs;
-  std::map<std::int64_t, std::size_t> packAt;
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    const Line& line = parsed[i];
-    // A pack of length 0 holds no bytes and starts nowhere in particular: it is a pack of its own.
-    const bool empty = line.parsed.length == 0;
-    auto found = empty ? packAt.end() : packAt.find(line.offset);
-    if (found == packAt.end()) {
-      Pack pack;
-      pack.space = {line.offset, std::max(line.offset, line.groupEnd)};
-      pack.edited = line.edited;
-      pack.lines.push_back(i);
-      if (!empty) {
-        packAt.emplace(line.offset, packs.size());
-      }
-      packs.push_back(std::move(pack));
-      continue;
-    }
-    Pack& pack = packs[found->second];
-    const Line& first = parsed[pack.lines.front()];
-    if (line.edited != first.edited) {
-      throw DataError(texts::SharedPackFilesDiffer(first.label, line.label, line.offset));
-    }
-    pack.space.end = std::max(pack.space.end, line.groupEnd);
-    pack.lines.push_back(i);
-  }
-
-  // Which packs overlap another (sorted by start, each compared with those starting inside it).
-  std::vector<std::size_t> byStart(packs.size());
-  for (std::size_t i = 0; i < packs.size(); ++i) {
-    byStart[i] = i;
-  }
-  std::sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) {
-    return packs[a].space.start < packs[b].space.start;
-  });
-  for (std::size_t i = 0; i < byStart.size(); ++i) {
-    Pack& a = packs[byStart[i]];
-    for (std::size_t j = i + 1; j < byStart.size(); ++j) {
-      Pack& b = packs[byStart[j]];
-      if (b.space.start >= a.space.end) {
-        break;
-      }
-      if (Overlaps(a.space, b.space)) {
-        a.overlapsOther = b.overlapsOther = true;
-      }
-    }
-  }
-  auto otherSpaces = [&](const Pack& self) {
-    std::vector<FileRange> spaces;
-    for (const Pack& other : packs) {
-      if (&other != &self && Overlaps(other.space, self.space)) {
-        spaces.push_back(other.space);
-      }
-    }
-    return spaces;
-  };
-
-  // The room the user names must be clear of every pack, the table and the internal header.
-  std::vector<FileRange> free;
+// The room the user names: inside the new image, within what banks reach, clear of every pack
+// the table names, the table and the internal header.
+void CheckFreeRanges(const RepackOptions& options, std::int64_t finalSize, const FileRange& table,
+                     const std::vector<TableRecord>& records, const std::vector<JobLine>& lines) {
   for (const FileRange& range : options.freeRanges) {
     if (range.end > finalSize) {
       throw DataError(texts::FreeRangeOutside(range.start, range.end, finalSize));
+    }
+    if (range.end > kAddressableEnd) {
+      throw DataError(texts::FreeRangeNotAddressable(range.start, range.end, kAddressableEnd));
     }
     if (Overlaps(range, table)) {
       throw DataError(
           texts::FreeRangeOverlapsTable(range.start, range.end, table.start, table.end));
     }
-    if (Overlaps(range, headerArea)) {
+    if (Overlaps(range, kInternalHeaderArea)) {
       throw DataError(texts::FreeRangeOverlapsHeader(range.start, range.end));
     }
-    for (const Pack& pack : packs) {
-      if (Overlaps(range, pack.space)) {
-        throw DataError(texts::FreeRangeOverlapsPack(range.start, range.end,
-                                                     parsed[pack.lines.front()].label,
-                                                     pack.space.start, pack.space.end));
+  }
+  // Any table pack, in table order; the label names the list's line when the list has one.
+  for (const FileRange& range : options.freeRanges) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (Overlaps(range, records[i].Space())) {
+        std::string name = RecordName(records[i].record);
+        for (const JobLine& line : lines) {
+          if (line.entry == i) {
+            name = line.name;
+            break;
+          }
+        }
+        throw DataError(texts::FreeRangeOverlapsPack(
+            range.start, range.end, texts::LineLabel(name, records[i].values.address),
+            records[i].Space().start, records[i].Space().end));
       }
     }
-    free.push_back(range);
   }
-  if (finalSize > imageSize) {
-    free.push_back({imageSize, finalSize});
-  }
+}
 
-  // Stay or move: a changed pack stays when its new bytes fit its space and touch nothing else.
-  const std::vector<FileRange> fixedAreas = {table, headerArea};
-  for (Pack& pack : packs) {
-    pack.newOffset = pack.space.start;
-    if (!pack.edited) {
-      continue;
+std::string TableLabel(const TableRecord& entry) {
+  return texts::LineLabel(RecordName(entry.record), entry.values.address);
+}
+
+// The new image: the old one (grown if asked), the changed packs and the records that point at
+// them, each written through the table's own record writer.
+void WriteNewImage(std::span<const std::uint8_t> image, std::int64_t finalSize,
+                   const std::vector<TableRecord>& table, const JobLines& job,
+                   const std::vector<ChangedPack>& packs, RepackResult& result) {
+  result.image.reserve(static_cast<std::size_t>(finalSize));
+  result.image.assign(image.begin(), image.end());
+  result.image.resize(static_cast<std::size_t>(finalSize), 0);
+  for (const ChangedPack& pack : packs) {
+    std::copy(pack.packed.begin(), pack.packed.end(),
+              result.image.begin() + static_cast<std::ptrdiff_t>(pack.newOffset));
+    const Bytes& file = job.editedFiles[static_cast<std::size_t>(pack.edited)];
+    const auto newLength = static_cast<std::int32_t>(file.size());
+    const JobLine& first = job.lines[pack.lines.front()];
+    for (std::size_t index : pack.lines) {
+      const TableRecord& entry = table[job.lines[index].entry];
+      if (WritePointerRecord(result.image, entry.record, pack.newOffset, newLength) !=
+          RecordWriteStatus::kOk) {
+        throw DataError(texts::PackNotAddressable(LabelOf(first, table), pack.newOffset));
+      }
     }
-    pack.packed = EncodePack(*pack.edited);
+    const TableRecord& entry = table[first.entry];
+    RepackedPack report;
+    report.name = first.name;
+    report.bank = entry.values.address.bank;
+    report.address = entry.values.address.address;
+    report.oldOffset = pack.space.start;
+    report.newOffset = pack.newOffset;
+    report.oldPackedSize = pack.space.size();
+    report.newPackedSize = static_cast<std::int64_t>(pack.packed.size());
+    report.oldLength = entry.values.length;
+    report.newLength = newLength;
+    report.crossesBank = pack.moves && pack.crossesBank;
+    if (report.crossesBank && !result.tableBankCrossing) {
+      for (const TableRecord& old : table) {
+        const FileRange space = old.Space();
+        if (!space.empty() && BankIndexOf(space.start) != BankIndexOf(space.end - 1)) {
+          result.tableBankCrossing = TableLabel(old);
+          break;
+        }
+      }
+      if (!result.tableBankCrossing) {
+        result.tableBankCrossing = std::string();
+      }
+    }
+    result.changed.push_back(std::move(report));
+  }
+}
+
+// The internal header: after a growth its size byte, then the checksum pair, each only where no
+// kept pack holds its bytes: a pack that overlaps the header keeps its bytes, and the report says
+// which field was left alone.
+void WriteInternalHeader(std::span<const std::uint8_t> image, std::int64_t finalSize,
+                         const std::vector<TableRecord>& table, const KeptPacks& kept,
+                         const RepackOptions& options, RepackResult& result) {
+  const auto imageSize = static_cast<std::int64_t>(image.size());
+  if (finalSize > imageSize && HoldsInternalHeader(finalSize)) {
+    if (const auto holder = kept.FirstOverlapping({kSizeByteOffset, kSizeByteOffset + 1})) {
+      result.sizeByteKeptFor = TableLabel(table[*holder]);
+    } else {
+      result.image[static_cast<std::size_t>(kSizeByteOffset)] = SizeByteFor(finalSize);
+    }
+  }
+  const bool writeChecksum = options.checksum == ChecksumMode::kFix ||
+                             (options.checksum == ChecksumMode::kAuto && ChecksumPairValid(image));
+  if (!writeChecksum) {
+    return;
+  }
+  if (const auto holder = kept.FirstOverlapping(kChecksumBytes)) {
+    if (options.checksum == ChecksumMode::kFix) {
+      throw DataError(texts::ChecksumHeldByPack(TableLabel(table[*holder]), kChecksumBytes.start,
+                                                kChecksumBytes.end));
+    }
+    result.checksumKeptFor = TableLabel(table[*holder]);
+    return;
+  }
+  result.checksum = WriteChecksum(result.image);
+  result.checksumWritten = true;
+}
+
+}  // namespace
+
+RepackResult RepackImage(std::span<const std::uint8_t> image,
+                         const std::optional<std::vector<std::string>>& lines,
+                         const PackFileSource& files, const RepackOptions& options) {
+  const auto imageSize = static_cast<std::int64_t>(image.size());
+  const std::int64_t finalSize = FinalSize(imageSize, options);
+
+  // What the image holds: its table and every pack it names.
+  const std::vector<TableRecord> table = ReadTable(image);
+  const FileRange tableExtent = *PointerTableExtent(image);
+
+  // What the job was given: lines (the list's, or one per table record) and their files.
+  JobLines job;
+  if (lines) {
+    job.lines = MatchListLines(image, table, *lines);
+  } else {
+    job.lines.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      job.lines.push_back({i, RecordName(table[i].record), -1});
+    }
+  }
+  CheckFreeRanges(options, finalSize, tableExtent, table, job.lines);
+  ReadEditedFiles(image, table, files, job);
+  std::vector<ChangedPack> packs = GroupChangedPacks(table, job);
+
+  // Every record a changed pack rewrites; the others keep their packs where they are.
+  std::vector<bool> rewritten(table.size(), false);
+  for (const ChangedPack& pack : packs) {
+    for (std::size_t index : pack.lines) {
+      rewritten[job.lines[index].entry] = true;
+    }
+  }
+  const KeptPacks kept(table, rewritten);
+
+  // Stay or move: a changed pack stays when its new bytes fit its old space and touch no kept
+  // pack, no other changed pack's old bytes, the table or the header area.
+  std::vector<FileRange> taken = kept.Spaces();
+  taken.push_back(tableExtent);
+  taken.push_back(kInternalHeaderArea);
+  std::vector<FileRange> freed = options.freeRanges;
+  if (finalSize > imageSize) {
+    freed.push_back({imageSize, finalSize});
+  }
+  MarkOverlappingChangedPacks(packs);
+  for (ChangedPack& pack : packs) {
+    pack.packed = EncodePack(job.editedFiles[static_cast<std::size_t>(pack.edited)]);
     const FileRange inPlace{pack.space.start,
                             pack.space.start + static_cast<std::int64_t>(pack.packed.size())};
-    bool stays = inPlace.end <= pack.space.end && !Overlaps(inPlace, table) &&
-                 !Overlaps(inPlace, headerArea);
-    std::vector<FileRange> others = otherSpaces(pack);
-    for (const FileRange& other : others) {
-      stays = stays && !Overlaps(inPlace, other);
-    }
-    others.insert(others.end(), fixedAreas.begin(), fixedAreas.end());
+    bool stays = inPlace.end <= pack.space.end && !Overlaps(inPlace, tableExtent) &&
+                 !Overlaps(inPlace, kInternalHeaderArea) && !kept.FirstOverlapping(inPlace);
+    stays = stays && !pack.overlapsChanged;
+    pack.newOffset = pack.space.start;
+    pack.moves = !stays;
     if (stays) {
-      AppendDifference({inPlace.end, pack.space.end}, others, free);
-    } else {
-      pack.moves = true;
-      if (!pack.overlapsOther) {
-        AppendDifference(pack.space, fixedAreas, free);
-      }
+      // What its new bytes leave of the old space; no other pack lies there.
+      taken.push_back(inPlace);
+      freed.push_back(pack.space);
+    } else if (!pack.overlapsChanged && !kept.FirstOverlapping(pack.space)) {
+      // A mover's old space is free only when no other pack shares any of it.
+      freed.push_back(pack.space);
     }
   }
-  // Movers, in list order, into the smallest piece that holds them, then the lowest.
-  Placer placer(std::move(free), options.allowBankCross);
-  for (Pack& pack : packs) {
+
+  // Movers, in list order, into the smallest free piece that holds them, then the lowest.
+  Placer placer(Subtract(std::move(freed), std::move(taken)), options.allowBankCross);
+  for (ChangedPack& pack : packs) {
     if (!pack.moves) {
       continue;
     }
     const auto need = static_cast<std::int64_t>(pack.packed.size());
     const Placement placement = placer.Place(need);
     if (placement.status != PlacementStatus::kPlaced) {
-      throw DataError(
-          texts::NoRoomForPack(parsed[pack.lines.front()].label, need, placement.largestFree));
+      throw DataError(texts::NoRoomForPack(LabelOf(job.lines[pack.lines.front()], table), need,
+                                           placement.largestFree));
     }
     pack.newOffset = placement.range.start;
+    pack.crossesBank = placement.crossesBank;
   }
 
-  // The new image: the old one (grown if asked), the changed packs and their records.
   RepackResult result;
-  result.image.assign(image.begin(), image.end());
-  result.image.resize(static_cast<std::size_t>(finalSize), 0);
-  for (const Pack& pack : packs) {
-    if (!pack.edited) {
-      continue;
-    }
-    std::copy(pack.packed.begin(), pack.packed.end(),
-              result.image.begin() + static_cast<std::ptrdiff_t>(pack.newOffset));
-    const auto newLength = static_cast<std::uint16_t>(pack.edited->size());
-    for (std::size_t index : pack.lines) {
-      const std::int64_t record = parsed[index].recordOffset;
-      if (WritePointerRecord(result.image, record, pack.newOffset, newLength) !=
-          RecordWriteStatus::kOk) {
-        throw DataError(texts::NoRoomForPack(parsed[pack.lines.front()].label,
-                                             static_cast<std::int64_t>(pack.packed.size()), 0));
-      }
-    }
-    const Line& first = parsed[pack.lines.front()];
-    RepackedPack report;
-    report.name = first.parsed.name;
-    report.bank = static_cast<std::uint8_t>(first.parsed.bank);
-    report.address =
-        static_cast<std::uint16_t>(((first.parsed.high & 0xFF) << 8) | (first.parsed.low & 0xFF));
-    report.oldOffset = pack.space.start;
-    report.newOffset = pack.newOffset;
-    report.oldPackedSize = pack.space.size();
-    report.newPackedSize = static_cast<std::int64_t>(pack.packed.size());
-    report.oldLength = first.parsed.length;
-    report.newLength = newLength;
-    result.changed.push_back(std::move(report));
-  }
   result.freeBytesLeft = placer.FreeBytesLeft();
-
-  // The internal header: after a growth its size byte, ceil(log2(size in KiB)) (the size is whole
-  // banks, so a whole number of KiB); then the checksum pair.
-  if (finalSize > imageSize && HoldsInternalHeader(finalSize)) {
-    result.image[kSizeByteOffset] = SizeByteFor(finalSize);
-  }
-  const bool writeChecksum = options.checksum == ChecksumMode::kFix ||
-                             (options.checksum == ChecksumMode::kAuto && ChecksumPairValid(image));
-  if (writeChecksum) {
-    WriteChecksum(result.image);
-    result.checksumWritten = true;
-  }
+  WriteNewImage(image, finalSize, table, job, packs, result);
+  WriteInternalHeader(image, finalSize, table, kept, options, result);
   return result;
 }
 
@@ -457,6 +628,167 @@ void RefuseOutputOverInput(const RepackOutputs& outputs) {
   }
 }
 
+// The packs folder as the job reads it: listed once, so that a table of many records costs one
+// look at the folder rather than one per record, and every file read remembered, since the files
+// the job reads are inputs no output may replace.
+class PacksFolder {
+ public:
+  explicit PacksFolder(const std::string& folder) : folder_(folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(PathOf(folder), ec)) {
+      throw DataError(texts::NoPacksFolder(FullPath(folder)));
+    }
+    // Names are compared with ASCII case folded: a pack's name is hexadecimal digits, and a
+    // folder on a system that ignores case finds the file whichever case the list uses. The
+    // listing only decides which names to ask the file system about.
+    for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+      present_.insert(Folded(Utf8Of(it->path().filename())));
+    }
+    listed_ = !ec;
+  }
+
+  std::optional<Bytes> Read(const std::string& name) {
+    const std::string fileName = name + ".smc";
+    if (listed_ && !present_.contains(Folded(fileName))) {
+      return std::nullopt;
+    }
+    const std::string path = PathIn(folder_, fileName);
+    std::error_code missing;
+    if (!std::filesystem::exists(PathOf(path), missing)) {
+      return std::nullopt;
+    }
+    read_.push_back(path);
+    return ReadInputFile(path, texts::FileVoice::kNamedFile);
+  }
+
+  const std::vector<std::string>& FilesRead() const { return read_; }
+
+ private:
+  static std::string Folded(std::string text) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    return text;
+  }
+
+  std::string folder_;
+  std::set<std::string> present_;
+  bool listed_ = false;
+  std::vector<std::string> read_;
+};
+
+// The pack files the job read are inputs as much as the image and the list: no output may be
+// one of them. Only files of the output's name (case folded) can be the same file, so each
+// output is compared with those alone.
+void RefuseOutputsOverPackFiles(const RepackOutputs& outputs,
+                                const std::vector<std::string>& packFiles) {
+  for (const std::string* out : {&outputs.outPath, &outputs.bpsPath, &outputs.ipsPath}) {
+    if (out->empty()) {
+      continue;
+    }
+    std::string outName = Utf8Of(PathOf(*out).filename());
+    std::transform(outName.begin(), outName.end(), outName.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    for (const std::string& packFile : packFiles) {
+      std::string packName = Utf8Of(PathOf(packFile).filename());
+      std::transform(packName.begin(), packName.end(), packName.begin(),
+                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+      if (packName == outName && SameFile(*out, packFile)) {
+        throw DataError(texts::OutputIsInput(FullPath(*out), FullPath(packFile)));
+      }
+    }
+  }
+}
+
+// One output of the job, made whole in memory before any is written.
+struct PlannedOutput {
+  std::string path;
+  Bytes bytes;
+};
+
+std::vector<PlannedOutput> MakeOutputs(const RomImage& rom, RepackResult& result,
+                                       const RepackOutputs& outputs) {
+  const std::span<const std::uint8_t> old(rom.RomBytes());
+  std::vector<PlannedOutput> planned;
+  if (!outputs.bpsPath.empty()) {
+    planned.push_back({outputs.bpsPath, MakeBpsPatch(old, result.image)});
+  }
+  if (!outputs.ipsPath.empty()) {
+    Bytes ips;
+    if (MakeIpsPatch(old, result.image, ips) != IpsStatus::kOk) {
+      // Unreachable for images the job makes (never shorter, at most 4 MiB), but never silent.
+      throw DataError(texts::IpsCannotDescribe(static_cast<std::int64_t>(result.image.size())));
+    }
+    planned.push_back({outputs.ipsPath, std::move(ips)});
+  }
+  // The new image is the one buffer of its size: the copier header goes in front of it in place.
+  const std::vector<std::uint8_t>& header = rom.CopierHeader();
+  result.image.insert(result.image.begin(), header.begin(), header.end());
+  planned.insert(planned.begin(), {outputs.outPath, std::move(result.image)});
+  result.image.clear();
+  return planned;
+}
+
+// Every output is opened for writing before any is committed, so an output that cannot be
+// written (a folder, a missing folder, no permission) fails the job with nothing replaced. A
+// failure while committing, after others were committed, says which outputs were written.
+void WriteOutputs(const std::vector<PlannedOutput>& planned) {
+  std::vector<std::unique_ptr<FileWriter>> writers;
+  for (const PlannedOutput& output : planned) {
+    writers.push_back(std::make_unique<FileWriter>(output.path));
+    writers.back()->Write(output.bytes);
+  }
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    try {
+      writers[i]->Commit();
+    } catch (const Error& failure) {
+      if (i == 0) {
+        throw;
+      }
+      std::vector<std::string> written;
+      std::vector<std::string> notWritten;
+      for (std::size_t k = 0; k < planned.size(); ++k) {
+        (k < i ? written : notWritten).push_back(FullPath(planned[k].path));
+      }
+      throw FileError(texts::OutputsPartlyWritten(written, notWritten, failure.what()));
+    }
+  }
+}
+
+std::vector<std::string> ReportOf(const RomImage& rom, const RepackResult& result,
+                                  std::uint32_t oldCrc, std::uint32_t newCrc) {
+  std::vector<std::string> report;
+  for (const RepackedPack& pack : result.changed) {
+    report.push_back(texts::RepackedPackLine(pack.name, pack.bank, pack.address, pack.oldOffset,
+                                             pack.newOffset, pack.oldPackedSize, pack.newPackedSize,
+                                             pack.oldLength, pack.newLength));
+  }
+  for (const RepackedPack& pack : result.changed) {
+    if (pack.crossesBank) {
+      report.push_back(texts::BankCrossWarning(texts::LineLabel(pack.name, pack.bank, pack.address),
+                                               pack.newOffset, pack.newOffset + pack.newPackedSize,
+                                               result.tableBankCrossing.value_or("")));
+    }
+  }
+  report.push_back(
+      texts::RepackSummary(static_cast<std::int64_t>(result.changed.size()), result.freeBytesLeft));
+  if (result.sizeByteKeptFor) {
+    report.push_back(texts::SizeByteKeptForPack(*result.sizeByteKeptFor));
+  }
+  if (result.checksumWritten) {
+    report.push_back(texts::ChecksumWritten(result.checksum));
+  }
+  if (result.checksumKeptFor) {
+    report.push_back(texts::ChecksumKeptForPack(*result.checksumKeptFor));
+  }
+  report.push_back(texts::ImageCrc(false, oldCrc, rom.HasCopierHeader()));
+  report.push_back(texts::ImageCrc(true, newCrc, rom.HasCopierHeader()));
+  return report;
+}
+
 }  // namespace
 
 std::vector<std::string> Repack(const RomImage& rom,
@@ -464,57 +796,15 @@ std::vector<std::string> Repack(const RomImage& rom,
                                 const std::string& packsFolder, const RepackOutputs& outputs,
                                 const RepackOptions& options) {
   RefuseOutputOverInput(outputs);
-  const std::vector<std::uint8_t>& copierHeader = rom.CopierHeader();
-  const bool hasHeader = rom.HasCopierHeader();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(PathOf(packsFolder), ec)) {
-    throw DataError(texts::NoPacksFolder(FullPath(packsFolder)));
-  }
-  const PackFileSource files = [&](const std::string& name) -> std::optional<Bytes> {
-    const std::string path = PathIn(packsFolder, name + ".smc");
-    std::error_code missing;
-    if (!std::filesystem::exists(PathOf(path), missing)) {
-      return std::nullopt;
-    }
-    return ReadInputFile(path, texts::FileVoice::kNamedFile);
-  };
-  const std::span<const std::uint8_t> old(rom.RomBytes());
-  RepackResult result = RepackImage(old, lines ? *lines : TableLines(old), files, options);
-
-  // Every output is made in memory before the first is written.
-  Bytes bps;
-  Bytes ips;
-  if (!outputs.bpsPath.empty()) {
-    bps = MakeBpsPatch(old, result.image);
-  }
-  if (!outputs.ipsPath.empty() && MakeIpsPatch(old, result.image, ips) != IpsStatus::kOk) {
-    // Unreachable for images the job makes (never shorter, at most 4 MiB), but never silent.
-    throw DataError(texts::IpsCannotDescribe(static_cast<std::int64_t>(result.image.size())));
-  }
-  Bytes out(copierHeader.begin(), copierHeader.end());
-  out.insert(out.end(), result.image.begin(), result.image.end());
-  WriteFileAtomic(outputs.outPath, out);
-  if (!outputs.bpsPath.empty()) {
-    WriteFileAtomic(outputs.bpsPath, bps);
-  }
-  if (!outputs.ipsPath.empty()) {
-    WriteFileAtomic(outputs.ipsPath, ips);
-  }
-
-  std::vector<std::string> report;
-  for (const RepackedPack& pack : result.changed) {
-    report.push_back(texts::RepackedPackLine(pack.name, pack.bank, pack.address, pack.oldOffset,
-                                             pack.newOffset, pack.oldPackedSize, pack.newPackedSize,
-                                             pack.oldLength, pack.newLength));
-  }
-  report.push_back(
-      texts::RepackSummary(static_cast<std::int64_t>(result.changed.size()), result.freeBytesLeft));
-  if (result.checksumWritten) {
-    report.push_back(texts::ChecksumWritten(StoredChecksum(result.image)));
-  }
-  report.push_back(texts::ImageCrc(false, Crc32(old), hasHeader));
-  report.push_back(texts::ImageCrc(true, Crc32(result.image), hasHeader));
-  return report;
+  PacksFolder folder(packsFolder);
+  RepackResult result = RepackImage(
+      rom.RomBytes(), lines, [&folder](const std::string& name) { return folder.Read(name); },
+      options);
+  RefuseOutputsOverPackFiles(outputs, folder.FilesRead());
+  const std::uint32_t oldCrc = Crc32(rom.RomBytes());
+  const std::uint32_t newCrc = Crc32(result.image);
+  WriteOutputs(MakeOutputs(rom, result, outputs));
+  return ReportOf(rom, result, oldCrc, newCrc);
 }
 
 }  // namespace tolvarin

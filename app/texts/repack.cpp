@@ -130,4 +130,64 @@ std::string ImageCrc(bool newImage, std::uint32_t crc, bool headerSkipped) {
          HexDigits(crc, 8) + (headerSkipped ? " (без заголовка копировщика)" : "");
 }
 
+namespace {
+
+std::string QuotedPaths(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) {
+    text += (text.empty() ? "\"" : ", \"") + Visible(path) + "\"";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string FreeRangeNotAddressable(std::int64_t start, std::int64_t end, std::int64_t limit) {
+  return "Свободный участок " + RangeText(start, end) + " лежит за " + FileOffsetText(limit - 1) +
+         ": туда не указывает ни один банк 80–FF.";
+}
+
+std::string PackNotAddressable(std::string_view label, std::int64_t offset) {
+  return "Строка " + std::string(label) + ": пакет пришлось бы записать по смещению " +
+         FileOffsetText(offset) + ", куда не указывает ни один банк 80–FF; ничего не записано.";
+}
+
+std::string ChecksumHeldByPack(std::string_view label, std::int64_t start, std::int64_t end) {
+  return "Контрольную сумму (" + RangeText(start, end) +
+         ") записать нельзя: эти байты — часть пакета "
+         "строки " +
+         std::string(label) + ", который не меняется. Ничего не записано.";
+}
+
+std::string ChecksumKeptForPack(std::string_view label) {
+  return "Контрольная сумма заголовка оставлена как была: её байты — часть пакета строки " +
+         std::string(label) + ".";
+}
+
+std::string SizeByteKeptForPack(std::string_view label) {
+  return "Байт размера в заголовке оставлен как был: он — часть пакета строки " +
+         std::string(label) + ".";
+}
+
+std::string BankCrossWarning(std::string_view label, std::int64_t start, std::int64_t end,
+                             std::string_view evidence) {
+  std::string text = "Внимание: пакет строки " + std::string(label) + " (" + RangeText(start, end) +
+                     ") пересекает границу банка. Игра прочтёт его верно, только если её "
+                     "распаковщик сам переходит в следующий банк; ";
+  if (evidence.empty()) {
+    text += "в таблице исходного образа ни один пакет границу банка не пересекает.";
+  } else {
+    text +=
+        "в таблице исходного образа такой пакет уже есть (строка " + std::string(evidence) + ").";
+  }
+  return text;
+}
+
+std::string OutputsPartlyWritten(const std::vector<std::string>& written,
+                                 const std::vector<std::string>& notWritten,
+                                 std::string_view reason) {
+  return std::string(reason) + " Записаны: " + QuotedPaths(written) +
+         ". Не записаны: " + QuotedPaths(notWritten) + ".";
+}
+
 }  // namespace tolvarin::texts

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/texts/mechanics.h"
 
@@ -47,5 +48,25 @@ std::string RepackedPackLine(std::string_view name, std::uint8_t bank, std::uint
 std::string RepackSummary(std::int64_t changed, std::int64_t freeBytes);
 std::string ChecksumWritten(std::uint16_t checksum);
 std::string ImageCrc(bool newImage, std::uint32_t crc, bool headerSkipped);
+
+// --- What keeps the image and the user's files safe --------------------------------------------
+
+// "Свободный участок 0x454F46–0x457FFF лежит за 0x3FFFFF: туда не указывает ни один банк 80–FF."
+std::string FreeRangeNotAddressable(std::int64_t start, std::int64_t end, std::int64_t limit);
+// The record writer refused an offset no bank reaches.
+std::string PackNotAddressable(std::string_view label, std::int64_t offset);
+// --checksum fix, but a kept pack holds the checksum's bytes.
+std::string ChecksumHeldByPack(std::string_view label, std::int64_t start, std::int64_t end);
+// Report lines: a header field left alone because a pack holds its bytes.
+std::string ChecksumKeptForPack(std::string_view label);
+std::string SizeByteKeptForPack(std::string_view label);
+// Report line for a pack placed across a bank end; `evidence` is the label of a pack of the old
+// table that already crosses one, or empty for none.
+std::string BankCrossWarning(std::string_view label, std::int64_t start, std::int64_t end,
+                             std::string_view evidence);
+// Some outputs were written, then one failed: which were written, which were not, and why.
+std::string OutputsPartlyWritten(const std::vector<std::string>& written,
+                                 const std::vector<std::string>& notWritten,
+                                 std::string_view reason);
 
 }  // namespace tolvarin::texts

@@ -3,10 +3,10 @@
 // where Node.js runs the tests), the new image extracted again with its own table.
 #include <gtest/gtest.h>
 
+#include "tests/app/repack/repack_fixture.h"
 #include "tests/cli/run_tool.h"
 #include "tests/patch/bps_checker.h"
 #include "tests/patch/ips_reader.h"
-#include "tests/app/repack/repack_fixture.h"
 
 namespace tolvarin {
 namespace {

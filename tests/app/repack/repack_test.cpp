@@ -235,9 +235,23 @@ TEST(Repack, LinesOfOnePackMustAgree) {
   for (const auto& files :
        {std::map<std::string, Bytes>{{Name(image, 0), edited}},
         std::map<std::string, Bytes>{{Name(image, 0), edited}, {Name(image, 1), data}}}) {
-    SCOPED_TRACE("one changed, the other not: refused, naming both");
+    SCOPED_TRACE(
+        "one changed, the other unchanged or missing: the changed one gets a pack of its "
+        "own, the other keeps the old one");
+    RepackOptions options;
+    options.freeRanges = {{0x20000, 0x21000}};
+    const RepackResult result = RepackImage(image.bytes, image.lines, Folder(files), options);
+    ASSERT_EQ(result.changed.size(), 1u);
+    EXPECT_EQ(result.changed[0].newOffset, 0x20000);
+    const auto back = ExtractAll(result.image);
+    EXPECT_TRUE(back.at(Name(image, 0)) == edited);
+    EXPECT_TRUE(back.at(Name(image, 1)) == data);
+  }
+  {
+    SCOPED_TRACE("both changed, differently: refused, naming both");
     try {
-      RepackImage(image.bytes, image.lines, Folder(files), {});
+      RepackImage(image.bytes, image.lines,
+                  Folder({{Name(image, 0), edited}, {Name(image, 1), PackData(0x100, 4, 8)}}), {});
       FAIL() << "no refusal";
     } catch (const DataError& e) {
       const std::string text = e.what();
