@@ -9,7 +9,7 @@
 namespace tolvarin {
 namespace {
 
-enum class BpsAction : std::uint64_t { kSourceRead = 0, kTargetRead = 1 };
+enum class BpsAction : std::uint64_t { kSourceRead = 0, kTargetRead = 1, kTargetCopy = 3 };
 
 void AppendLittleEndian32(std::uint32_t value, std::vector<std::uint8_t>& out) {
   for (int shift = 0; shift < 32; shift += 8) {
@@ -67,6 +67,8 @@ std::vector<std::uint8_t> MakeBpsPatch(std::span<const std::uint8_t> source,
                  target.begin() + static_cast<std::ptrdiff_t>(end));
     }
   };
+  // Where the next TargetCopy's offset counts from: BPS moves this cursor with every copy.
+  std::size_t targetCursor = 0;
   while (i < target.size()) {
     std::size_t run = 0;
     while (i + run < common && source[i + run] == target[i + run]) {
@@ -77,10 +79,28 @@ std::vector<std::uint8_t> MakeBpsPatch(std::span<const std::uint8_t> source,
       AppendAction(BpsAction::kSourceRead, run, out);
       i += run;
       literalStart = i;
-    } else {
-      // A short match travels as literals; a differing byte (run 0) is one literal.
-      i += std::max<std::size_t>(run, 1);
+      continue;
     }
+    // A run of one byte value the source does not hold in place: its first byte travels as a
+    // literal, the rest is a TargetCopy of that byte, which reads its own output as it goes.
+    std::size_t same = 1;
+    while (i + same < target.size() && target[i + same] == target[i]) {
+      ++same;
+    }
+    if (same >= kBpsMinTargetRun) {
+      flushLiterals(i + 1);
+      AppendAction(BpsAction::kTargetCopy, same - 1, out);
+      // The offset is signed: the low bit says backwards, the rest is the distance.
+      const bool back = i < targetCursor;
+      const std::size_t distance = back ? targetCursor - i : i - targetCursor;
+      AppendBpsNumber((static_cast<std::uint64_t>(distance) << 1) | (back ? 1 : 0), out);
+      targetCursor = i + same - 1;
+      i += same;
+      literalStart = i;
+      continue;
+    }
+    // A short match travels as literals; a differing byte (run 0) is one literal.
+    i += std::max<std::size_t>(run, 1);
   }
   flushLiterals(target.size());
 

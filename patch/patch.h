@@ -16,15 +16,22 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 // that last field, each little-endian. Numbers use BPS's own variable-length code (seven bits a
 // byte, least significant first, the top bit set on the last byte, and one subtracted from the
 // rest after each byte, so every number has exactly one encoding); it is not LEB128.
-// The actions are linear: SourceRead for every run of at least kBpsMinSourceRead bytes where the
-// target equals the source at the same offset, TargetRead for everything else. Any sizes are
-// accepted.
+// The actions go forward through the target: SourceRead for every run of at least
+// kBpsMinSourceRead bytes where the target equals the source at the same offset; for a run of at
+// least kBpsMinTargetRun equal bytes elsewhere, its first byte as a literal and a TargetCopy of
+// that byte for the rest (the copy overlaps its own output, so a run costs a few bytes whatever
+// its length: growing an image with zero padding costs about what changed); TargetRead for
+// everything else. No SourceCopy. Any sizes are accepted.
 std::vector<std::uint8_t> MakeBpsPatch(std::span<const std::uint8_t> source,
                                        std::span<const std::uint8_t> target);
 
 // Shorter runs of equal bytes travel inside the surrounding TargetRead: splitting a TargetRead for
 // a SourceRead of fewer bytes costs two action numbers, at least as much as it saves.
 inline constexpr std::size_t kBpsMinSourceRead = 4;
+
+// A shorter run of one byte value travels inside the surrounding TargetRead: the copy's action
+// and offset numbers and the action number of the TargetRead it splits cost up to a dozen bytes.
+inline constexpr std::size_t kBpsMinTargetRun = 32;
 
 // BPS's number code: appends `value` to `out`.
 void AppendBpsNumber(std::uint64_t value, std::vector<std::uint8_t>& out);

@@ -42,8 +42,16 @@ std::vector<WriterCase> WriterCases() {
   grown.resize(noise.size() + 70000, 0);
   Bytes shrunk = edited(noise, 3);
   shrunk.resize(noise.size() / 3);
+  Bytes doubled = edited(noise, 100000);
+  doubled.resize(2 * noise.size(), 0);
+  Bytes runs = noise;
+  std::fill(runs.begin() + 1000, runs.begin() + 5000, 0xAB);
+  std::fill(runs.begin() + 5000, runs.begin() + 5031, 0xCD);  // one byte short of a run
+  std::fill(runs.begin() + 9000, runs.begin() + 9032, 0xCD);  // just a run
   return {
       {"identical", noise, noise},
+      {"grown to twice its size with zeros", noise, doubled},
+      {"runs inside, at the threshold and one short", noise, runs},
       {"sparse edits", noise, edited(noise, 977)},
       {"dense edits", noise, edited(noise, 2)},
       {"grown with a zero tail", noise, grown},
@@ -75,9 +83,11 @@ TEST_F(BpsCheck, AppliesOurPatchesExactly) {
     SCOPED_TRACE(c.what);
     const Bytes patch = MakeBpsPatch(c.source, c.target);
     EXPECT_EQ(Check(c.source, c.target, patch), "");
-    // Our writer promises linear actions: reads from the source in place and literal bytes only.
+    // Our writer goes forward only: reads from the source in place, literal bytes and runs copied
+    // from the target's own output, never a copy from elsewhere in the source.
     const testing::BpsApplied applied = testing::ApplyBps(c.source, patch);
-    EXPECT_EQ(applied.actions[2] + applied.actions[3], 0u) << "copies in a linear patch";
+    EXPECT_EQ(applied.fault, "");
+    EXPECT_EQ(applied.actions[2], 0u) << "a SourceCopy";
     EXPECT_EQ(applied.metadata, "");
   }
 }

@@ -3,12 +3,16 @@
 // patch_external_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "patch/patch.h"
+#include "tests/patch/bps_reader.h"
 #include "tests/patch/ips_reader.h"
+#include "tests/support/images.h"
 
 namespace tolvarin {
 namespace {
@@ -117,6 +121,35 @@ TEST(BpsPatch, LayoutAndActionsRebuildTheTarget) {
   EXPECT_EQ(le32(patch.size() - 12), Crc32(source));
   EXPECT_EQ(le32(patch.size() - 8), Crc32(target));
   EXPECT_EQ(le32(patch.size() - 4), Crc32(std::span(patch).first(patch.size() - 4)));
+}
+
+// Growing 1 MiB to 2 MiB with zero padding costs about what changed: the padding is one
+// literal and one TargetCopy over its own output, whatever its length. The test's own strict
+// applier rebuilds the target (the npm package checks the same case in patch_external_test).
+TEST(BpsPatch, RunsCostAFewBytesWhateverTheirLength) {
+  const Bytes source = testing::SeededBytes(1 << 20, 3);
+  Bytes target = source;
+  target[12345] ^= 1;
+  target.resize(2 << 20, 0);
+  const Bytes patch = MakeBpsPatch(source, target);
+  EXPECT_LT(patch.size(), 64u);
+  const testing::BpsApplied applied = testing::ApplyBps(source, patch);
+  EXPECT_EQ(applied.fault, "");
+  EXPECT_TRUE(applied.target == target);
+  EXPECT_EQ(applied.actions[3], 1u) << "one TargetCopy for the padding";
+
+  // Runs anywhere, of any byte, back and forth from the last copy: every one rebuilt.
+  Bytes runs = source;
+  for (const auto& [at, length, value] :
+       {std::tuple{100u, 31u, 0x11}, std::tuple{5000u, 32u, 0x22}, std::tuple{400u, 900u, 0x33},
+        std::tuple{2000u, 64u, 0x44}}) {
+    std::fill_n(runs.begin() + at, length, static_cast<std::uint8_t>(value));
+    runs[at - 1] = runs[at + length] = static_cast<std::uint8_t>(~value);  // the run ends there
+  }
+  const testing::BpsApplied back = testing::ApplyBps(source, MakeBpsPatch(source, runs));
+  EXPECT_EQ(back.fault, "");
+  EXPECT_TRUE(back.target == runs);
+  EXPECT_EQ(back.actions[3], 3u) << "the 31-byte run travels as literals";
 }
 
 TEST(Crc32, KnownValues) {
