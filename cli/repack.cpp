@@ -13,15 +13,16 @@
 namespace tolvarin::cli {
 namespace {
 
-// Free ranges and sizes are checked while parsing, so a wrong one is a usage error (status 2).
+// Free ranges and sizes are checked while parsing, so a wrong one is a usage error (status 2),
+// told in app/'s words.
 CLI::Validator FreeRangeValidator() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         try {
           ParseFreeRange(text);
           return "";
-        } catch (const Error&) {
-          return "'" + text + "' is not a range like 0x1F8000-0x1FFFFF or BF:8000-BF:FFFF";
+        } catch (const Error& e) {
+          return e.what();
         }
       },
       "", "free-range");
@@ -33,8 +34,8 @@ CLI::Validator SizeValidator() {
         try {
           ParseImageSize(text);
           return "";
-        } catch (const Error&) {
-          return "'" + text + "' is not a size like 4194304, 0x400000, 3072K or 4M";
+        } catch (const Error& e) {
+          return e.what();
         }
       },
       "", "size");

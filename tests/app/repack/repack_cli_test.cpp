@@ -210,6 +210,81 @@ TEST_F(RepackCommand, TheOutputMayNotBeALinkToTheImage) {
   EXPECT_TRUE(ReadBytes(rom_) == image_.bytes);
 }
 
+// The pack files the job reads are inputs: no output may replace one, and nothing is written.
+TEST_F(RepackCommand, NoOutputMayBeAPackFileItReads) {
+  WriteBytes(Pack(0), PackData(0x400, 1, 9));  // edited: the job reads it
+  const Bytes edited = ReadBytes(Pack(0));
+  const std::vector<std::vector<std::string>> overPack = {
+      {"repack", rom_, folder_ / "packs", "-o", Pack(0)},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "out.smc", "--bps", Pack(0)},
+      {"repack", rom_, folder_ / "packs", "-o", folder_ / "out.smc", "--ips", Pack(1)},
+  };
+  for (const auto& args : overPack) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_NE(run.err.find("входной файл"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadBytes(Pack(0)) == edited);
+    EXPECT_FALSE(fs::exists(folder_.path() / "out.smc"));
+  }
+}
+
+// Every output is checked before any is written: a patch that cannot be written leaves OUT as
+// it was (absent here, or its old bytes).
+TEST_F(RepackCommand, AnOutputThatCannotBeWrittenLeavesTheOthersUntouched) {
+  WriteBytes(Pack(0), PackData(0x400, 1, 9));
+  fs::create_directory(folder_.path() / "a-folder.bps");
+  const Bytes old = {1, 2, 3};
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "OUT existed" : "no OUT yet");
+    if (existing) {
+      WriteBytes(folder_ / "out.smc", old);
+    }
+    const std::vector<std::vector<std::string>> cases = {
+        {"repack", rom_, folder_ / "packs", "-o", folder_ / "out.smc", "--bps",
+         folder_ / "a-folder.bps"},
+        {"repack", rom_, folder_ / "packs", "-o", folder_ / "out.smc", "--ips",
+         folder_ / "missing/out.ips"},
+    };
+    for (const auto& args : cases) {
+      const ToolRun run = RunTool(args);
+      EXPECT_EQ(run.exitCode, 1) << Describe(run);
+      if (existing) {
+        EXPECT_TRUE(ReadBytes(folder_ / "out.smc") == old);
+      } else {
+        EXPECT_FALSE(fs::exists(folder_.path() / "out.smc"));
+      }
+      EXPECT_FALSE(fs::exists(folder_.path() / "missing"));
+    }
+  }
+}
+
+// A pack grown into room that no bank 80-FF reaches: refused, exit 1, nothing written, the
+// message names the offset; check on the image is never asked to find the cut bank.
+TEST_F(RepackCommand, RoomPastWhatBanksReachIsRefused) {
+  const testing::TestImage big =
+      testing::MakeTestImage(0x460000, {{0x40000, PackData(0x400, 3, 1)}});
+  WriteBytes(folder_ / "big.smc", big.bytes);
+  fs::create_directory(folder_.path() / "bigpacks");
+  WriteBytes(folder_ / ("bigpacks/" + big.lines[0].substr(0, 6) + ".smc"), PackData(0x1000, 8, 2));
+  const ToolRun run = RunTool({"repack", folder_ / "big.smc", folder_ / "bigpacks", "-o",
+                               folder_ / "bigout.smc", "--free", "0x454F46-0x457FFF"});
+  EXPECT_EQ(run.exitCode, 1) << Describe(run);
+  EXPECT_NE(run.err.find("0x454F46"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_.path() / "bigout.smc"));
+}
+
+// A pack placed across a bank end: the report warns, and says whether the table held one.
+TEST_F(RepackCommand, APackAcrossABankEndIsAWarningInTheReport) {
+  WriteBytes(Pack(3), PackData(0x300, 8, 5));
+  const ToolRun run = Repack({"--free", "0x17E00-0x181FF", "--allow-bank-cross"});
+  ASSERT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_NE(run.out.find("пересекает границу банка"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ни один пакет границу банка не пересекает"), std::string::npos)
+      << run.out;
+  EXPECT_TRUE(ExtractOut("back").at(image_.lines[3].substr(0, 6) + ".smc") ==
+              PackData(0x300, 8, 5));
+}
+
 TEST_F(RepackCommand, WrongCommandLinesExitWith2) {
   const std::vector<std::vector<std::string>> wrong = {
       {"repack", rom_, folder_ / "packs"},  // no -o

@@ -85,8 +85,8 @@ TEST(Repack, RoundTripGivesTheEditsBackAndTouchesNothingElse) {
       mayChange[pack.newOffset + i] = true;
     }
   }
-  for (std::int64_t i = 0; i < 4 * kPointerRecordSize; ++i) {
-    mayChange[kPointerTableOffset + i] = true;
+  for (std::size_t i = 0; i < 4 * 5; ++i) {
+    mayChange[testing::kTableOffset + i] = true;
   }
   std::size_t differing = 0;
   for (std::size_t i = 0; i < result.image.size(); ++i) {
@@ -102,7 +102,7 @@ TEST(Repack, RoundTripGivesTheEditsBackAndTouchesNothingElse) {
   EXPECT_TRUE(std::equal(result.image.begin() + 0xA000, result.image.begin() + 0xA400,
                          image.bytes.begin() + 0xA000));
   // The moved pack's record: bank 0x84, address 0x8000, the new length.
-  const std::size_t record = kPointerTableOffset + kPointerRecordSize;
+  const std::size_t record = testing::kTableOffset + 5;
   EXPECT_EQ(result.image[record], 0x80);
   EXPECT_EQ(result.image[record + 1], 0x04);
   EXPECT_EQ(result.image[record + 2], 0x00);
