@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -402,6 +403,13 @@ void TForm1::Repack1Click() {
       return;
     }
     SaveDialog1.Title = QString::fromUtf8(texts::kRepackSaveTitle);
+    // The new image goes beside the image, never among the packs it is made from (the job refuses
+    // an output over a pack file it reads): start there unless a name outside the packs was chosen.
+    const QString lastFolder = QFileInfo(SaveDialog1.FileName).absolutePath();
+    if (SaveDialog1.FileName.isEmpty() ||
+        QFileInfo(lastFolder).canonicalFilePath() == QFileInfo(*folder).canonicalFilePath()) {
+      SaveDialog1.FileName = QString::fromStdString(rom_.RomFolder());
+    }
     if (!SaveDialog1.Execute()) {
       return;
     }

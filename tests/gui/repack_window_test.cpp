@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "app/gui/unit1.h"
-#include "tests/patch/ips_reader.h"
 #include "tests/app/repack/repack_fixture.h"
+#include "tests/patch/ips_reader.h"
 #include "tests/support/gui_fixtures.h"
 
 namespace tolvarin::test {
@@ -69,6 +69,7 @@ class RepackWindowTest : public QObject {
   void cancelWritesNothing_data();
   void cancelWritesNothing();
   void refusalShowsTheErrorAndWritesNothing();
+  void aPackFileIsNeverTheOutput();
 };
 
 void RepackWindowTest::itemEndsTheCompressionMenuAndFollowsDecompress() {
@@ -180,6 +181,30 @@ void RepackWindowTest::refusalShowsTheErrorAndWritesNothing() {
   QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), before);
   QCOMPARE(FileBytes(w.rom), AsQt(w.image.bytes));
   QCOMPARE(w.prompts.reports, QStringList());
+}
+
+// The packs the job reads are inputs: the save dialog does not start among them, and a pack file
+// chosen there is refused without replacing it.
+void RepackWindowTest::aPackFileIsNeverTheOutput() {
+  LoadedWindow w;
+  const QByteArray edited = AsQt(PackData(0x400, 1, 9));
+  QVERIFY(WriteBytes(w.Pack(0), edited));
+  w.prompts.folderAnswers.push_back(w.packs);
+  w.prompts.saveAnswers.push_back(w.Pack(0));
+  w.form.Repack1->trigger();
+  QCOMPARE(w.prompts.saveAsks.size(), std::size_t{1});
+  QCOMPARE(QDir(w.prompts.saveAsks[0].startName).canonicalPath(),
+           QDir(w.dir.path()).canonicalPath());
+  QCOMPARE(w.prompts.errors.size(), 1);
+  QVERIFY2(w.prompts.errors[0].contains(Str("это входной файл")), qPrintable(w.prompts.errors[0]));
+  QCOMPARE(FileBytes(w.Pack(0)), edited);
+  QCOMPARE(w.prompts.reports, QStringList());
+  // The next Repack again starts beside the image, not in the packs folder last chosen.
+  w.prompts.folderAnswers.push_back(w.packs);
+  w.prompts.saveAnswers.push_back(std::nullopt);
+  w.form.Repack1->trigger();
+  QCOMPARE(QDir(w.prompts.saveAsks[1].startName).canonicalPath(),
+           QDir(w.dir.path()).canonicalPath());
 }
 
 }  // namespace tolvarin::test
