@@ -63,7 +63,9 @@ printed=$("$root/bin/tolvarin" --version)
 
 echo "-- installed window under Xvfb"
 # The window counts as opened once the X server lists a window with its caption; the program is
-# then closed. It must still be running at that moment (a crash at start-up fails).
+# then closed. It must still be running at that moment (a crash at start-up fails). The script is
+# the inner shell's, which gets the program as $1.
+# shellcheck disable=SC2016
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" & pid=$!
   for _ in $(seq 100); do

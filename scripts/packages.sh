@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the set-up scripts: makes sure the Debian packages they need are installed.
 # Installs what is missing when run as root or with sudo; otherwise names the one line to run.
+# The lists below are read by the scripts that source this file.
+# shellcheck disable=SC2034
 
 ensure_packages() {
   local missing=()
@@ -43,6 +46,8 @@ INSTALL_CHECK_PACKAGES=(lintian desktop-file-utils appstream man-db x11-utils)
 # whose icotool checks the Windows icon.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   googletest libcli11-dev wine wine64 locales icoutils)
+# What checks the sources beside the compilers: shellcheck for every shell script.
+LINT_PACKAGES=(shellcheck)
 
 # Node.js and npm run the BPS applier that checks our patches (scripts/patch_checkers.sh). A
 # machine may have them from elsewhere than Debian; only when npm is missing are Debian's installed.

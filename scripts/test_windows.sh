@@ -18,9 +18,10 @@ cmake --build --preset windows -j"$jobs"
 echo "-- built in $((SECONDS - start)) s"
 
 # The Windows icon is made from the SVG by scripts/windows_icon.sh; Explorer wants these sizes.
-icons="$(icotool --list data/org.example.tolvarin_codec.ico | sed -nE 's/.*--width=([0-9]+).*/\1/p')"
-if [ "$(echo $icons)" != "16 24 32 48 64 256" ]; then
-  echo "data/org.example.tolvarin_codec.ico holds the sizes $(echo $icons)" >&2
+icons="$(icotool --list data/org.example.tolvarin_codec.ico |
+  sed -nE 's/.*--width=([0-9]+).*/\1/p' | paste -sd ' ')"
+if [ "$icons" != "16 24 32 48 64 256" ]; then
+  echo "data/org.example.tolvarin_codec.ico holds the sizes $icons" >&2
   exit 1
 fi
 
