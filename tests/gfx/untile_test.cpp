@@ -392,8 +392,9 @@ TEST(SheetSettings, ReadBackAsWrittenAndRefuseMalformedValues) {
       "bpp=1\ncolumns=7\nskip=3\nscale=9\ntransparent=1\nlength=1\n",
       "bpp=1\ncolumns=7\nskip=3\nscale=2\ntransparent=yes\nlength=1\n",
       "bpp=1\ncolumns=7\nskip=3\nscale=2\ntransparent=1\nlength=1\npalette=0000 7FFF\n",
-      "bpp=1\ncolumns=7\nskip=3\nscale=2\ntransparent=1\nlength=1\npalette-row=0\n"
-      "palette=0000 7FFF 0000\n",
+      // One element on two lines: the parentheses tell clang the joined literal is meant.
+      ("bpp=1\ncolumns=7\nskip=3\nscale=2\ntransparent=1\nlength=1\npalette-row=0\n"
+       "palette=0000 7FFF 0000\n"),
   };
   for (const char* text : malformed) {
     EXPECT_EQ(ParseSheetSettings(text), std::nullopt) << text;
