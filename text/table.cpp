@@ -90,15 +90,15 @@ TableRead ReadTable(std::span<const std::uint8_t> fileBytes) {
       key = ParseHexBytes(rest.substr(0, equals));
     }
     if (!key || equals + 1 == rest.size()) {
-      return {std::nullopt, {TableStatus::kBadLine, lineNumber, 0}};
+      return {std::nullopt, {TableLineStatus::kBadLine, lineNumber, 0}};
     }
     entry.text = std::string(rest.substr(equals + 1));
     if (entry.text.find("<$") != std::string::npos) {
-      return {std::nullopt, {TableStatus::kMarkerInText, lineNumber, 0}};
+      return {std::nullopt, {TableLineStatus::kMarkerInText, lineNumber, 0}};
     }
     const auto [it, added] = keyLines.emplace(*key, lineNumber);
     if (!added) {
-      return {std::nullopt, {TableStatus::kDuplicateKey, lineNumber, it->second}};
+      return {std::nullopt, {TableLineStatus::kDuplicateKey, lineNumber, it->second}};
     }
     entry.key = std::move(*key);
     entries.push_back(std::move(entry));

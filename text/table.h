@@ -26,15 +26,15 @@ struct TableEntry {
   std::int64_t line = 0;  // in the table file, from 1
 };
 
-enum class TableStatus {
+enum class TableLineStatus {
   kOk,
   kBadLine,       // neither an entry, a note nor empty: `line`
   kDuplicateKey,  // `line` gives a key `firstLine` gave already
   kMarkerInText,  // the text at `line` holds "<$"
 };
 
-struct TableFault {
-  TableStatus status = TableStatus::kOk;
+struct TableLineFault {
+  TableLineStatus status = TableLineStatus::kOk;
   std::int64_t line = 0;
   std::int64_t firstLine = 0;
 };
@@ -80,7 +80,7 @@ class Table {
 
 struct TableRead {
   std::optional<Table> table;  // set when `fault` is kOk
-  TableFault fault;
+  TableLineFault fault;
 };
 
 // Reads a table file's bytes (UTF-8 with or without a byte-order mark, else Windows-1251; see

@@ -28,7 +28,7 @@ Bytes BytesOf(std::string_view text) {
 
 Table TableOf(std::string_view file) {
   TableRead read = ReadTable(BytesOf(file));
-  EXPECT_EQ(read.fault.status, TableStatus::kOk) << "line " << read.fault.line;
+  EXPECT_EQ(read.fault.status, TableLineStatus::kOk) << "line " << read.fault.line;
   return read.table ? *read.table : Table();
 }
 
@@ -91,23 +91,23 @@ TEST(TableFile, ReadsEveryKindOfLineWithAnyLineEnd) {
 TEST(TableFile, RefusesEachFaultWithItsLines) {
   struct Case {
     const char* file;
-    TableStatus status;
+    TableLineStatus status;
     std::int64_t line;
     std::int64_t firstLine;
   };
   const Case cases[] = {
-      {"80=А\nno entry here\n", TableStatus::kBadLine, 2, 0},
-      {"8=A\n", TableStatus::kBadLine, 1, 0},
-      {"80=\n", TableStatus::kBadLine, 1, 0},
-      {"=A\n", TableStatus::kBadLine, 1, 0},
-      {"80 =A\n", TableStatus::kBadLine, 1, 0},
-      {"G0=A\n", TableStatus::kBadLine, 1, 0},
-      {"0x80=A\n", TableStatus::kBadLine, 1, 0},
-      {"80=A\n \n", TableStatus::kBadLine, 2, 0},
-      {"//80=A\n", TableStatus::kBadLine, 1, 0},
-      {"80=a<$b\n", TableStatus::kMarkerInText, 1, 0},
-      {"80=A\n\n# note\n80=B\n", TableStatus::kDuplicateKey, 4, 1},
-      {"8a=A\r\n/8A=B\r\n", TableStatus::kDuplicateKey, 2, 1},
+      {"80=А\nno entry here\n", TableLineStatus::kBadLine, 2, 0},
+      {"8=A\n", TableLineStatus::kBadLine, 1, 0},
+      {"80=\n", TableLineStatus::kBadLine, 1, 0},
+      {"=A\n", TableLineStatus::kBadLine, 1, 0},
+      {"80 =A\n", TableLineStatus::kBadLine, 1, 0},
+      {"G0=A\n", TableLineStatus::kBadLine, 1, 0},
+      {"0x80=A\n", TableLineStatus::kBadLine, 1, 0},
+      {"80=A\n \n", TableLineStatus::kBadLine, 2, 0},
+      {"//80=A\n", TableLineStatus::kBadLine, 1, 0},
+      {"80=a<$b\n", TableLineStatus::kMarkerInText, 1, 0},
+      {"80=A\n\n# note\n80=B\n", TableLineStatus::kDuplicateKey, 4, 1},
+      {"8a=A\r\n/8A=B\r\n", TableLineStatus::kDuplicateKey, 2, 1},
   };
   for (const Case& c : cases) {
     const TableRead read = ReadTable(BytesOf(c.file));
