@@ -40,6 +40,8 @@ Runner DefineMap(CLI::App& command);
 Runner DefineRepack(CLI::App& command);
 Runner DefineTiles(CLI::App& command);
 Runner DefineUntile(CLI::App& command);
+Runner DefineText(CLI::App& command);
+Runner DefineUntext(CLI::App& command);
 
 // A file named on the command line, required. Its existence is left to the job, which reports a
 // missing file with the window's words.

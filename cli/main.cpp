@@ -37,6 +37,9 @@ constexpr Command kCommands[] = {
     {"repack", "Put edited pack files back into a new image, with BPS/IPS patches", DefineRepack},
     {"tiles", "Draw any file as SNES tiles and write them as an indexed-colour PNG", DefineTiles},
     {"untile", "Put a PNG that tiles drew, edited, back into the pack file's bytes", DefineUntile},
+    {"text", "Dump any file's bytes as text through a table (.tbl) into a script", DefineText},
+    {"untext", "Put an edited script back, each text in the fewest bytes that read back the same",
+     DefineUntext},
 };
 
 // "; the commands are list, extract, pack, unpack and map"
