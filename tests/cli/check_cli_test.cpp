@@ -8,8 +8,8 @@
 #include "app/check.h"
 #include "app/jobs.h"
 #include "rom/list_text.h"
-#include "run_tool.h"
 #include "tests/app/check/check_fixture.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

@@ -18,8 +18,8 @@
 #include "pack/pack.h"
 #include "rom/list_text.h"
 #include "rom/rom_image.h"
-#include "run_tool.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "app/tiles.h"
 #include "base/error.h"
-#include "run_tool.h"
 #include "tests/gfx/png_reader.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "run_tool.h"
 #include "tests/support/files.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "app/gui/prompts.h"
 #include "app/gui/unit1.h"
-#include "run_tool.h"
 #include "tests/support/gui_fixtures.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

@@ -24,10 +24,10 @@
 #include "app/gui/unit1.h"
 #include "app/jobs.h"
 #include "rom/rom_image.h"
-#include "run_tool.h"
 #include "tests/gfx/png_reader.h"
 #include "tests/support/gui_fixtures.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

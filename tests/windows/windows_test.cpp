@@ -21,8 +21,8 @@
 #include "base/paths.h"
 #include "pack/pack.h"
 #include "rom/rom_image.h"
-#include "run_tool.h"
 #include "tests/support/images.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/thrown.h"
 
 namespace tolvarin {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/repack/repack_fixture.h"
-#include "tests/cli/run_tool.h"
 #include "tests/patch/bps_checker.h"
 #include "tests/patch/ips_reader.h"
+#include "tests/support/run_tool.h"
 
 namespace tolvarin {
 namespace {

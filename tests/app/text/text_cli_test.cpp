@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/cli/run_tool.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/scratch_folder.h"
 
 namespace tolvarin {

@@ -1,5 +1,5 @@
 // Runs the built tolvarin binary as a user's shell would and collects what it did.
-// A test program that compiles run_tool.cpp links tolvarin_test_support too.
+// Linked as tolvarin_tool_runner (tests/support/CMakeLists.txt), which knows where the tool is.
 #pragma once
 
 #include <cstdint>
