@@ -1,6 +1,7 @@
 #include "app/repack.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -107,6 +108,7 @@ struct TableRecord {
   std::int32_t offset = 0;  // the pack's first byte; may lie outside the image
   std::int64_t end = 0;     // one past its last group, clipped to the image; == offset when empty
   PointerRecord values;
+  DecodeStatus status = DecodeStatus::kOk;  // whether the pack decodes
 
   FileRange Space() const { return {offset, std::max<std::int64_t>(offset, end)}; }
 };
@@ -135,7 +137,9 @@ std::vector<TableRecord> ReadTable(std::span<const std::uint8_t> image) {
     entry.record = static_cast<std::int32_t>(at);
     entry.values = ReadPointerRecord(image, at);
     entry.offset = SnesToFileOffset(entry.values.address);
-    entry.end = std::min(PackExtent(image, entry.offset, entry.values.length).groupEnd, imageSize);
+    const PackExtentResult extent = PackExtent(image, entry.offset, entry.values.length);
+    entry.end = std::min(extent.groupEnd, imageSize);
+    entry.status = extent.status;
     table.push_back(entry);
   }
   return table;
@@ -144,10 +148,22 @@ std::vector<TableRecord> ReadTable(std::span<const std::uint8_t> image) {
 // One line of the job: a table record, the name its file goes by and, when the file differs from
 // the pack, the file's bytes.
 struct JobLine {
-  std::size_t entry = 0;  // index into the table
-  std::string name;
+  std::uint32_t entry = 0;   // index into the table
   std::int32_t edited = -1;  // index into the edited files, or -1 when the pack stays as it is
+  // The name as the line writes it (the record's offset in six hex digits, case kept): the parser
+  // has read it as a number, so it is six ASCII characters. Held in place, since a table fills
+  // an image with hundreds of thousands of lines.
+  std::array<char, 6> name{};
+
+  std::string Name() const { return {name.begin(), name.end()}; }
 };
+
+JobLine MakeJobLine(std::size_t entry, std::string_view name) {
+  JobLine line;
+  line.entry = static_cast<std::uint32_t>(entry);
+  std::copy_n(name.begin(), std::min(name.size(), line.name.size()), line.name.begin());
+  return line;
+}
 
 struct JobLines {
   std::vector<JobLine> lines;
@@ -155,7 +171,7 @@ struct JobLines {
 };
 
 std::string LabelOf(const JobLine& line, const std::vector<TableRecord>& table) {
-  return texts::LineLabel(line.name, table[line.entry].values.address);
+  return texts::LineLabel(line.Name(), table[line.entry].values.address);
 }
 
 // The list's lines matched with their records: each must name a table record by its offset and
@@ -184,7 +200,7 @@ std::vector<JobLine> MatchListLines(std::span<const std::uint8_t> image,
           *RomImage::FromFileBytes(Bytes(image.begin(), image.end()), {}, HeaderMode::kNo);
       throw DataError(texts::RecordDiffers(label, FormatPointerLine(tableImage, *record)));
     }
-    matched.push_back({static_cast<std::size_t>(index), p.name, -1});
+    matched.push_back(MakeJobLine(static_cast<std::size_t>(index), p.name));
   }
   return matched;
 }
@@ -198,13 +214,13 @@ void ReadEditedFiles(std::span<const std::uint8_t> image, const std::vector<Tabl
   for (JobLine& line : job.lines) {
     const TableRecord& entry = table[line.entry];
     const std::int32_t length = entry.values.length;
-    const DecodeStatus extent = PackExtent(image, entry.offset, length).status;
+    const DecodeStatus extent = entry.status;
     if (length > 0 && extent != DecodeStatus::kOk) {
       throw DataError(texts::LineFault(LabelOf(line, table),
                                        texts::DecodeFailure(extent, entry.offset, length, imageSize,
                                                             texts::PackSource::kImage)));
     }
-    std::optional<Bytes> file = files(line.name);
+    std::optional<Bytes> file = files(line.Name());
     if (!file) {
       continue;
     }
@@ -401,7 +417,7 @@ void CheckFreeRanges(const RepackOptions& options, std::int64_t finalSize, const
         std::string name = RecordName(records[i].record);
         for (const JobLine& line : lines) {
           if (line.entry == i) {
-            name = line.name;
+            name = line.Name();
             break;
           }
         }
@@ -440,7 +456,7 @@ void WriteNewImage(std::span<const std::uint8_t> image, std::int64_t finalSize,
     }
     const TableRecord& entry = table[first.entry];
     RepackedPack report;
-    report.name = first.name;
+    report.name = first.Name();
     report.bank = entry.values.address.bank;
     report.address = entry.values.address.address;
     report.oldOffset = pack.space.start;
@@ -516,7 +532,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image,
   } else {
     job.lines.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-      job.lines.push_back({i, RecordName(table[i].record), -1});
+      job.lines.push_back(MakeJobLine(i, RecordName(table[i].record)));
     }
   }
   CheckFreeRanges(options, finalSize, tableExtent, table, job.lines);
@@ -534,9 +550,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image,
 
   // Stay or move: a changed pack stays when its new bytes fit its old space and touch no kept
   // pack, no other changed pack's old bytes, the table or the header area.
-  std::vector<FileRange> taken = kept.Spaces();
-  taken.push_back(tableExtent);
-  taken.push_back(kInternalHeaderArea);
+  std::vector<FileRange> taken = {tableExtent, kInternalHeaderArea};
   std::vector<FileRange> freed = options.freeRanges;
   if (finalSize > imageSize) {
     freed.push_back({imageSize, finalSize});
@@ -562,7 +576,14 @@ RepackResult RepackImage(std::span<const std::uint8_t> image,
   }
 
   // Movers, in list order, into the smallest free piece that holds them, then the lowest.
-  Placer placer(Subtract(std::move(freed), std::move(taken)), options.allowBankCross);
+  // Every kept pack is taken too; a job with no room to hand out needs no map at all.
+  if (!freed.empty()) {
+    const std::vector<FileRange> keptSpaces = kept.Spaces();
+    taken.insert(taken.end(), keptSpaces.begin(), keptSpaces.end());
+  }
+  Placer placer(
+      freed.empty() ? std::vector<FileRange>{} : Subtract(std::move(freed), std::move(taken)),
+      options.allowBankCross);
   for (ChangedPack& pack : packs) {
     if (!pack.moves) {
       continue;
