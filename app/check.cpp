@@ -1,6 +1,7 @@
 #include "app/check.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -126,24 +127,41 @@ class Checker {
   }
 
   // Each line whose name extraction takes, against the first line before it whose name Windows
-  // takes for the same file. Sorted by the folded name, so a long list costs n log n.
+  // takes for the same file. The lines are sorted by a hash of the folded name, and only lines of
+  // one hash are folded again and compared: n log n, with 12 bytes a line while it runs.
   void CompareNames() {
-    std::vector<std::pair<std::string, std::int32_t>> names;
+    std::vector<std::pair<std::uint64_t, std::int32_t>> keys;
+    keys.reserve(report_.lines.size());
     for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
       const CheckedLine& line = Line(index);
       if (line.length &&
           facts_[static_cast<std::size_t>(index)].nameStatus == PackNameStatus::kOk) {
-        names.emplace_back(FoldPackName(line.name), index);
+        keys.emplace_back(std::hash<std::string>{}(FoldPackName(line.name)), index);
       }
     }
-    std::sort(names.begin(), names.end());
-    for (std::size_t k = 1; k < names.size(); ++k) {
-      Facts& facts = facts_[static_cast<std::size_t>(names[k].second)];
-      if (names[k].first == names[k - 1].first) {
-        const std::int32_t previous = names[k - 1].second;
-        const std::int32_t first = facts_[static_cast<std::size_t>(previous)].sameName;
-        facts.sameName = first >= 0 ? first : previous;
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<std::string, std::int32_t>> names;  // one hash's lines, folded
+    for (std::size_t first = 0; first < keys.size();) {
+      std::size_t last = first + 1;
+      while (last < keys.size() && keys[last].first == keys[first].first) {
+        ++last;
       }
+      if (last - first > 1) {
+        names.clear();
+        for (std::size_t k = first; k < last; ++k) {
+          names.emplace_back(FoldPackName(Line(keys[k].second).name), keys[k].second);
+        }
+        std::sort(names.begin(), names.end());
+        for (std::size_t k = 1; k < names.size(); ++k) {
+          if (names[k].first == names[k - 1].first) {
+            const std::int32_t previous = names[k - 1].second;
+            const std::int32_t earliest = facts_[static_cast<std::size_t>(previous)].sameName;
+            facts_[static_cast<std::size_t>(names[k].second)].sameName =
+                earliest >= 0 ? earliest : previous;
+          }
+        }
+      }
+      first = last;
     }
   }
 
@@ -151,6 +169,7 @@ class Checker {
   // the packs sorted once by start.
   void CompareOffsets() {
     std::vector<PackBytes> packs;
+    packs.reserve(report_.lines.size());
     for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
       const CheckedLine& line = Line(index);
       if (line.length && *line.offset >= 0 && *line.offset < image_.RomSize()) {
@@ -409,9 +428,18 @@ CheckReport CheckTable(const RomImage& image, const CheckFindingSink* sink) {
   const std::int32_t records = end ? (*end - kPointerTableOffset) / kPointerRecordSize : 0;
   Checker checker(image, static_cast<std::size_t>(records));
   for (std::int32_t k = 0; k < records; ++k) {
-    // Each record as its line reads, one at a time: the lines are never held together.
-    checker.AddLine(k, TryParsePointerLine(
-                           FormatPointerLine(image, kPointerTableOffset + k * kPointerRecordSize)));
+    // Each record as its line reads, one at a time: the lines are never held together. The name
+    // is the line's first six characters, the fields the record's values, which its line's
+    // fields give back when parsed.
+    const std::int32_t recordOffset = kPointerTableOffset + k * kPointerRecordSize;
+    const PointerRecord record = ReadPointerRecord(image.RomBytes(), recordOffset);
+    PointerLineParse parse;
+    parse.line.name = FormatPointerLine(image, recordOffset).substr(0, 6);
+    parse.line.bank = record.address.bank;
+    parse.line.high = record.address.High();
+    parse.line.low = record.address.Low();
+    parse.line.length = record.length;
+    checker.AddLine(k, parse);
   }
   return checker.Finish(sink);
 }
@@ -488,7 +516,7 @@ std::string CheckFindingText(const CheckReport& report, const CheckFinding& find
   text += CheckCodeName(finding.code);
   if (finding.line >= 0) {
     text += ' ';
-    text += texts::Visible(CheckedLineLabel(report, finding.line));
+    text += CheckedLineLabel(report, finding.line);  // its name already shown by Visible
   }
   text += ": ";
   text += texts::Visible(texts::CheckFindingWords(report, finding));

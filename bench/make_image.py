@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Makes a synthetic 4 MiB cartridge image for the extraction benchmark.
+"""Makes a synthetic 4 MiB cartridge image for the extraction and check benchmarks.
 
 The image holds a pointer table at 0x376F7 with 2,000 records (length lo, length hi, address lo,
 address hi, bank; ended by FF FF) and, from 0x40000 on, the 2,000 packs they point at, each the
 packed form of tile-like data (about three bytes in four zero). Everything else is random bytes.
 The same seed gives the same image.
 
-    bench/make_image.py OUTPUT [--packs N] [--seed S]
+With --fill-table the table fills the image instead: a record every 5 bytes from 0x376F7 to the
+image's end (793,447 records), record n naming an 8-byte pack at 0x1000 + n, so that every pack
+overlaps its neighbours and most of them run over the table itself, whatever bytes lie there.
+This is the largest table a 4 MiB image holds, and the most findings per line a check makes.
+
+    bench/make_image.py OUTPUT [--packs N] [--seed S] [--fill-table]
 """
 import argparse
 import random
@@ -42,15 +47,33 @@ def snes_address(offset):
     return 0x80 + offset // 0x8000, 0x8000 + offset % 0x8000
 
 
+def fill_table(image, output):
+    records = (IMAGE_SIZE - TABLE_OFFSET - 2) // 5
+    for n in range(records):
+        bank, address = snes_address(0x1000 + n)
+        record = TABLE_OFFSET + 5 * n
+        image[record:record + 5] = bytes([8, 0, address & 0xFF, address >> 8, bank])
+    table_end = TABLE_OFFSET + 5 * records
+    image[table_end:table_end + 2] = b"\xff\xff"
+    with open(output, "wb") as out:
+        out.write(image)
+    print(f"{output}: {IMAGE_SIZE} bytes, a table of {records} records of 8-byte packs "
+          f"at 0x1000-0x{0x1000 + records - 1:X}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output")
     parser.add_argument("--packs", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--fill-table", action="store_true")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
     image = bytearray(rng.randbytes(IMAGE_SIZE))
+    if args.fill_table:
+        fill_table(image, args.output)
+        return
     table_end = TABLE_OFFSET + 5 * args.packs
     assert table_end + 2 <= PACKS_START, "too many records for the room before the packs"
 

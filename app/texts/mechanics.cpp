@@ -35,13 +35,34 @@ std::string CountOf(std::int64_t count, const CountedWord& word) {
 
 // --- Figures -------------------------------------------------------------------------------------
 
+namespace {
+
+// `value` in uppercase hex digits, at least `minDigits` of them, as printf's %0*llX writes it;
+// a long report writes millions of figures, so without a format string to parse each time.
+void AppendHex(std::string& out, std::uint64_t value, int minDigits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  for (int k = count; k < minDigits; ++k) {
+    out += '0';
+  }
+  while (count > 0) {
+    out += digits[--count];
+  }
+}
+
+}  // namespace
+
 std::string FileOffsetText(std::int64_t offset, int minDigits) {
   // Negated as unsigned, so that the most negative value has a magnitude too.
   const std::uint64_t magnitude =
       offset < 0 ? 0 - static_cast<std::uint64_t>(offset) : static_cast<std::uint64_t>(offset);
-  char text[24];
-  std::snprintf(text, sizeof text, "%s0x%0*llX", offset < 0 ? "-" : "", minDigits,
-                static_cast<unsigned long long>(magnitude));
+  std::string text = offset < 0 ? "-0x" : "0x";
+  AppendHex(text, magnitude, minDigits);
   return text;
 }
 
@@ -50,15 +71,16 @@ std::string RangeText(std::int64_t start, std::int64_t end) {
 }
 
 std::string HexDigits(std::uint64_t value, int minDigits) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*llX", minDigits, static_cast<unsigned long long>(value));
+  std::string text;
+  AppendHex(text, value, minDigits);
   return text;
 }
 
 std::string Address(SnesAddress address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02X:%04X", static_cast<unsigned>(address.bank),
-                static_cast<unsigned>(address.address));
+  std::string text;
+  AppendHex(text, address.bank, 2);
+  text += ':';
+  AppendHex(text, address.address, 4);
   return text;
 }
 
@@ -112,6 +134,13 @@ std::string Sentence(std::string_view words) {
 // --- The user's data in messages ----------------------------------------------------------------
 
 std::string Visible(std::string_view text) {
+  // Most texts hold no control byte at all: one copy then, not a byte-by-byte build.
+  if (std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+      })) {
+    return std::string(text);
+  }
   std::string shown;
   shown.reserve(text.size());
   for (const char c : text) {
