@@ -72,7 +72,7 @@ UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string
                                     "--skip", result.notes, defaulted);
   const int scale = Resolve(options.scale, remembered, &SheetSettings::scale, 1, "--scale",
                             result.notes, defaulted);
-  if (remembered == nullptr && !options.palettePath) {
+  if (remembered == nullptr && !options.palettePath && !options.greyRamp) {
     defaulted.push_back("серая шкала вместо --palette");
   }
   if (remembered == nullptr && !options.transparent) {
@@ -82,7 +82,7 @@ UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string
     throw DataError(
         texts::SettingsMissing(pngPath, settingsStatus == SettingsStatus::kMalformed, defaulted));
   }
-  if (remembered == nullptr) {
+  if (remembered == nullptr && !defaulted.empty()) {
     result.notes.push_back(texts::SettingsDefaulted(pngPath, defaulted));
   }
   if (!IsTileDepth(bpp)) {
@@ -103,15 +103,29 @@ UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string
               ? "строка " + std::to_string(remembered->paletteRow) + " другой палитры"
               : "серая шкала"));
     }
-  } else if (remembered != nullptr && remembered->hasPalette && remembered->bpp == bpp) {
+  } else if (options.greyRamp || remembered == nullptr || !remembered->hasPalette ||
+             remembered->bpp != bpp) {
+    colors = GreyRamp(bpp);
+    if (options.greyRamp && remembered != nullptr && remembered->hasPalette &&
+        remembered->bpp == bpp) {
+      result.notes.push_back(
+          texts::OptionDisagrees("--palette", "(серая шкала)",
+                                 "строка " + std::to_string(remembered->paletteRow) + " палитры"));
+    }
+  } else {
     for (std::uint16_t value : remembered->palette) {
       colors.push_back(SnesColor(value));
     }
-  } else {
-    colors = GreyRamp(bpp);
   }
-  const bool transparent =
-      options.transparent || (remembered != nullptr && remembered->transparent);
+  bool transparent = remembered != nullptr && remembered->transparent;
+  if (options.transparent) {
+    if (remembered != nullptr && remembered->transparent != *options.transparent) {
+      const auto yesNo = [](bool value) { return std::string(value ? "да" : "нет"); };
+      result.notes.push_back(texts::OptionDisagrees("--transparent", yesNo(*options.transparent),
+                                                    yesNo(remembered->transparent)));
+    }
+    transparent = *options.transparent;
+  }
 
   const auto packBytes = static_cast<std::int64_t>(pack.size());
   if (skip < 0 || skip > packBytes) {
@@ -192,6 +206,18 @@ std::vector<std::string> Untile(const UntileJob& job) {
                                      static_cast<std::int64_t>(result.pack.size()),
                                      result.changedTiles, result.tiles));
   return report;
+}
+
+std::vector<std::uint8_t> LoadUntileFile(const std::string& path) {
+  return ReadInputFile(path, texts::FileVoice::kNamedFile);
+}
+
+void SaveUntiledPack(const std::string& packPath, const UntileResult& result,
+                     const std::vector<std::string>& inputPaths) {
+  for (const std::string& input : inputPaths) {
+    RefuseOutputOverInput(packPath, input);
+  }
+  WriteFileAtomic(packPath, result.pack);
 }
 
 std::string PackFileOfLine(const RomImage& image, std::string_view line) {

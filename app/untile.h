@@ -26,7 +26,8 @@ struct UntileOptions {
   std::optional<int> scale;
   std::optional<std::string> palettePath;  // a palette file (SNES dump, GIMP or JASC)
   int paletteRow = 0;
-  bool transparent = false;           // true: index 0 may be transparent, whatever the PNG says
+  bool greyRamp = false;  // the grey ramp, whatever the PNG remembers (without palettePath)
+  std::optional<bool> transparent;    // whether a transparent pixel may stand for index 0
   std::optional<std::int64_t> tiles;  // the tile area's size in tiles; empty: the pack's length
   // Refuse a PNG that remembers no settings, whatever the options: repack, which has none.
   bool requireSettings = false;
@@ -61,6 +62,14 @@ struct UntileJob {
 // pack (or to the output). An output that is the PNG or the palette file is refused before
 // anything is read. Returns the report's lines (the notes, then what was written).
 std::vector<std::string> Untile(const UntileJob& job);
+
+// Reads a PNG or a pack file whole; a file that cannot be opened fails as a list file does.
+std::vector<std::uint8_t> LoadUntileFile(const std::string& path);
+
+// Writes an import's pack to `packPath` atomically, refusing a path that is one of `inputPaths`
+// (the PNG, the palette file, the image; see RefuseOutputOverInput).
+void SaveUntiledPack(const std::string& packPath, const UntileResult& result,
+                     const std::vector<std::string>& inputPaths);
 
 // The file Decompress writes for the pointer line `line` of `image`: <packs folder>/<name>.smc.
 std::string PackFileOfLine(const RomImage& image, std::string_view line);

@@ -104,7 +104,9 @@ Runner DefineUntile(CLI::App& command) {
     if (args->tilesOption->count() > 0) {
       options.tiles = ParseCount(args->tiles).value();
     }
-    options.transparent = args->transparent;
+    if (args->transparent) {
+      options.transparent = true;
+    }
     for (const std::string& line : Untile(job)) {
       PrintLine(line);
     }

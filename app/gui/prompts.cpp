@@ -286,6 +286,12 @@ void QtPrompts::ShowMessage(const QString& text) {
   ShowBox(parent_, QMessageBox::NoIcon, text);
 }
 
+bool QtPrompts::AskYesNo(const QString& question) {
+  return QMessageBox::question(parent_, QApplication::applicationName(), question,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 void QtPrompts::ShowError(const QString& text) {
   ShowBox(parent_, QMessageBox::Critical, text);
 }

@@ -45,6 +45,13 @@ class Prompts {
   // one OK button, the application's title as caption. Answers without one show a message.
   virtual void ShowReport(const QString& text) { ShowMessage(text); }
 
+  // A question with Yes and No buttons, No the default, the application's title as caption. True
+  // for Yes. Answers that know no questions say No, so nothing is done unasked.
+  virtual bool AskYesNo(const QString& question) {
+    (void)question;
+    return false;
+  }
+
   // The error box every failed command ends in: stop icon, one OK button, the application's
   // title as caption.
   virtual void ShowError(const QString& text) = 0;
@@ -87,6 +94,7 @@ class QtPrompts : public Prompts {
   std::optional<QString> AskSaveFileName(const QString& title, const QString& startName) override;
   std::optional<QString> AskFolderName(const QString& title, const QString& startFolder) override;
   void ShowMessage(const QString& text) override;
+  bool AskYesNo(const QString& question) override;
   void ShowReport(const QString& text) override;
   void ShowError(const QString& text) override;
   void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/texts.h"
+#include "app/texts/untile.h"
 
 namespace tolvarin {
 
@@ -84,10 +85,12 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
       LoadPalette1(new QPushButton(QString::fromUtf8(texts::kViewerLoadPalette), this)),
       Transparent1(new QCheckBox(QString::fromUtf8(texts::kViewerTransparent), this)),
       SavePNG1(new QPushButton(QString::fromUtf8(texts::kViewerSavePng), this)),
+      LoadPNG1(new QPushButton(QString::fromUtf8(texts::kViewerLoadPng), this)),
       Scroll1(new QScrollArea(this)),
       Canvas1(new TileCanvas),
       PaletteDialog1(FileDialog::Kind::kOpen, prompts),
       PngDialog1(FileDialog::Kind::kSave, prompts),
+      LoadPngDialog1(FileDialog::Kind::kOpen, prompts),
       prompts_(prompts) {
   setObjectName(QStringLiteral("TileViewer1"));
   for (int depth : kDepths) {
@@ -106,6 +109,7 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
   PaletteRow1->setEnabled(false);
   PaletteDialog1.Title = QString::fromUtf8(texts::kViewerPaletteDialogTitle);
   PngDialog1.Title = QString::fromUtf8(texts::kViewerPngDialogTitle);
+  LoadPngDialog1.Title = QString::fromUtf8(texts::kViewerLoadPngDialogTitle);
 
   Depth1->setObjectName(QStringLiteral("Depth1"));
   Columns1->setObjectName(QStringLiteral("Columns1"));
@@ -116,6 +120,7 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
   LoadPalette1->setObjectName(QStringLiteral("LoadPalette1"));
   Transparent1->setObjectName(QStringLiteral("Transparent1"));
   SavePNG1->setObjectName(QStringLiteral("SavePNG1"));
+  LoadPNG1->setObjectName(QStringLiteral("LoadPNG1"));
 
   // Two rows: how the bytes are laid out, then how they are coloured and saved.
   auto* layoutRow = new QHBoxLayout;
@@ -137,6 +142,7 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
   colorRow->addWidget(Transparent1);
   colorRow->addStretch();
   colorRow->addWidget(SavePNG1);
+  colorRow->addWidget(LoadPNG1);
 
   Scroll1->setWidget(Canvas1);
   Scroll1->setWidgetResizable(false);
@@ -157,6 +163,7 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
   connect(Transparent1, &QCheckBox::toggled, this, redraw);
   connect(LoadPalette1, &QPushButton::clicked, this, &TileViewer::LoadPalette1Click);
   connect(SavePNG1, &QPushButton::clicked, this, &TileViewer::SavePNG1Click);
+  connect(LoadPNG1, &QPushButton::clicked, this, &TileViewer::LoadPNG1Click);
 }
 
 int TileViewer::Depth() const {
@@ -172,7 +179,8 @@ TileLayout TileViewer::Layout() const {
 }
 
 void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
-                          const QString& folder, const std::string& imagePath) {
+                          const QString& folder, const std::string& imagePath,
+                          const std::string& packPath) {
   // Drawn before anything changes: a pack that cannot be shown leaves the viewer as it was.
   TileLayout layout = Layout();
   if (layout.skip >= static_cast<std::int64_t>(pack.size())) {
@@ -182,6 +190,7 @@ void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
   pack_ = std::move(pack);
   sheet_ = std::move(sheet);
   imagePath_ = imagePath;
+  packPath_ = packPath;
   {
     const QSignalBlocker blocker(Skip1);
     // A skip of the whole pack leaves nothing to draw, so the last byte is the furthest.
@@ -189,7 +198,7 @@ void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
     Skip1->setValue(static_cast<int>(layout.skip));
   }
   setWindowTitle(QString::fromUtf8(texts::kViewerTitle) + line);
-  // Save PNG… offers the pack's name, as Decompress names its file, in the folder the last PNG
+  // Сохранить PNG… offers the pack's name, as Decompress names its file, in the folder the last PNG
   // went to, or else beside the image.
   const QString pngFolder = savedFolder_.isEmpty() ? folder : savedFolder_;
   PngDialog1.FileName = pngFolder + (pngFolder.endsWith(u'/') ? QString() : QStringLiteral("/")) +
@@ -259,10 +268,52 @@ void TileViewer::SavePNG1Click() {
     if (pack_.empty() || !PngDialog1.Execute()) {
       return;
     }
-    // Neither the image nor the palette file is ever written over by a picture of them.
+    // Neither the image nor the palette file is ever written over by a picture of them. The PNG
+    // remembers how it was drawn, for Загрузить PNG…, untile and repack.
+    const bool ownColors = Palette1->currentIndex() > 0;
+    const SheetSettings settings = SettingsOf(
+        Layout(), static_cast<std::int64_t>(pack_.size()), ownColors ? colors_.data() : nullptr,
+        PaletteRow1->value(), Transparent1->isChecked(), Zoom());
     SaveTilesPng(PngDialog1.FileName.toStdString(), sheet_, colors_, Transparent1->isChecked(),
-                 Zoom(), {imagePath_, palettePath_});
+                 Zoom(), {imagePath_, palettePath_}, &settings);
     savedFolder_ = QFileInfo(PngDialog1.FileName).absolutePath();
+  });
+}
+
+void TileViewer::LoadPNG1Click() {
+  RunCommand(prompts_, [this] {
+    if (pack_.empty() || !LoadPngDialog1.Execute()) {
+      return;
+    }
+    const std::string pngPath = LoadPngDialog1.FileName.toStdString();
+    // The controls as they stand are the options: what is shown is what the PNG must be.
+    UntileOptions options;
+    options.bpp = Depth();
+    options.columns = Columns1->value();
+    options.skip = Skip1->value();
+    options.scale = Zoom();
+    if (Palette1->currentIndex() > 0) {
+      options.palettePath = palettePath_;
+      options.paletteRow = PaletteRow1->value();
+    } else {
+      options.greyRamp = true;
+    }
+    options.transparent = Transparent1->isChecked();
+    const std::vector<std::uint8_t> png = LoadUntileFile(pngPath);
+    const std::vector<std::uint8_t> pack = LoadUntileFile(packPath_);
+    const UntileResult result = ImportTilesPng(png, pngPath, pack, packPath_, options);
+    QString question = QString::fromStdString(texts::Visible(
+        texts::UntileQuestion(pngPath, packPath_, result.changedTiles, result.tiles)));
+    for (const std::string& note : result.notes) {
+      question += QStringLiteral("\n") + QString::fromStdString(texts::Visible(note));
+    }
+    if (!prompts_.AskYesNo(question)) {
+      return;
+    }
+    SaveUntiledPack(packPath_, result, {pngPath, palettePath_, imagePath_});
+    pack_ = result.pack;
+    sheet_ = DrawTileSheet(pack_, Layout());
+    Draw();
   });
 }
 

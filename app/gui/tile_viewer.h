@@ -1,7 +1,9 @@
 // The pack viewer: one pack's bytes drawn as SNES tiles, with the depth, the columns, a byte skip,
-// the zoom and the palette chosen by hand, and Save PNG… writing what is shown. The window opens
-// one (View pack) and shows each newly chosen pack in it. The drawing and the PNG come from the
-// Qt-free core (app/tiles.h); this only turns the sheet into a QImage and holds the controls.
+// the zoom and the palette chosen by hand, Сохранить PNG… writing what is shown (with the settings
+// it was drawn with), and Загрузить PNG… taking an edited PNG back into the line's pack file. The
+// window opens one (View pack) and shows each newly chosen pack in it. The drawing and the PNG come
+// from the Qt-free core (app/tiles.h); this only turns the sheet into a QImage and holds the
+// controls.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "app/gui/prompts.h"
 #include "app/tiles.h"
+#include "app/untile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -56,12 +59,13 @@ class TileViewer : public QWidget {
   TileViewer(Prompts& prompts, QWidget* parent = nullptr);
 
   // Shows `pack`, the pack of the pointer line `line`, with the controls as they stand (a skip
-  // past the new pack's last byte is brought back to 0). Save PNG… then offers the line's name
+  // past the new pack's last byte is brought back to 0). Сохранить PNG… then offers the line's name
   // with ".png", in the folder of the last PNG saved or else in `folder`, and refuses to write
-  // over `imagePath`, the image the pack came from. Throws, changing nothing, when the pack
-  // cannot be drawn at all (it is empty).
+  // over `imagePath`, the image the pack came from. Загрузить PNG… writes into `packPath`, the
+  // file Decompress writes for the line. Throws, changing nothing, when the pack cannot be drawn
+  // at all (it is empty).
   void ShowPack(const QString& line, std::vector<std::uint8_t> pack, const QString& folder,
-                const std::string& imagePath = {});
+                const std::string& imagePath = {}, const std::string& packPath = {});
 
   // What is drawn now, at the zoom chosen.
   const QImage& Image() const { return Canvas1->Image(); }
@@ -75,16 +79,21 @@ class TileViewer : public QWidget {
   QPushButton* LoadPalette1;
   QCheckBox* Transparent1;  // index 0 transparent
   QPushButton* SavePNG1;
+  QPushButton* LoadPNG1;  // Загрузить PNG…
   QScrollArea* Scroll1;
   TileCanvas* Canvas1;
   FileDialog PaletteDialog1;
   FileDialog PngDialog1;
+  FileDialog LoadPngDialog1;
 
  public slots:
   // Draws the pack again with the controls as they stand.
   void Redraw();
   void LoadPalette1Click();
   void SavePNG1Click();
+  // Imports a PNG with the controls as they stand into the line's pack file, after asking with
+  // the file's name and the number of tiles that change; then shows the new bytes.
+  void LoadPNG1Click();
 
  private:
   TileLayout Layout() const;
@@ -104,6 +113,7 @@ class TileViewer : public QWidget {
   std::vector<std::uint8_t> paletteBytes_;
   std::string palettePath_;
   std::string imagePath_;  // the image the pack came from
+  std::string packPath_;   // the file Decompress writes for the line
   QString savedFolder_;    // where the last PNG went
 };
 

@@ -361,7 +361,8 @@ void TForm1::Viewpack1Click() {
     if (viewer_ == nullptr) {
       viewer_ = new TileViewer(prompts_, this);
     }
-    viewer_->ShowPack(line, std::move(pack), QString::fromStdString(rom_.RomFolder()), romPath_);
+    viewer_->ShowPack(line, std::move(pack), QString::fromStdString(rom_.RomFolder()), romPath_,
+                      PackFileOfLine(rom_, line.toStdString()));
     viewer_->show();
     viewer_->raise();
     viewer_->activateWindow();

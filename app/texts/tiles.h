@@ -35,7 +35,7 @@ inline constexpr const char* kViewerGrey = "Серая шкала";
 inline constexpr const char* kViewerPaletteRow = "Строка";
 inline constexpr const char* kViewerLoadPalette = "Палитра…";
 inline constexpr const char* kViewerTransparent = "0 прозрачный";
-inline constexpr const char* kViewerSavePng = "Save PNG…";
+inline constexpr const char* kViewerSavePng = "Сохранить PNG…";
 inline constexpr const char* kViewerPaletteDialogTitle = "Выберите файл палитры...";
 inline constexpr const char* kViewerPngDialogTitle = "Укажите имя файла для сохранения PNG...";
 

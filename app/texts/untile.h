@@ -58,6 +58,5 @@ std::string RepackFromPng(const std::vector<std::string>& names);
 // The viewer's new button and its dialog's title.
 inline constexpr const char* kViewerLoadPng = "Загрузить PNG…";
 inline constexpr const char* kViewerLoadPngDialogTitle = "Выберите PNG для загрузки в пакет...";
-inline constexpr const char* kViewerSavePngCaption = "Сохранить PNG…";
 
 }  // namespace tolvarin::texts

@@ -15,6 +15,8 @@
 
 #include "app/gui/tile_viewer.h"
 #include "app/gui/unit1.h"
+#include "app/untile.h"
+#include "base/error.h"
 #include "tests/gui/loaded_window.h"
 #include "tests/support/gui_fixtures.h"
 
@@ -75,6 +77,8 @@ class TileViewerTest : public QObject {
   void zoomMakesSharpSquares();
   void aPaletteTooShortForTheDepthFallsBackToGrey();
   void savePngNeverWritesOverTheImageOrThePalette();
+  void loadPngAsksThenWritesThePackFileAndRedraws();
+  void loadPngRefusesWithTheCommandLinesWords();
 };
 
 void TileViewerTest::showsTheLineUnderTheCursorInOneWindow() {
@@ -231,6 +235,103 @@ void TileViewerTest::savePngNeverWritesOverTheImageOrThePalette() {
            qPrintable(w.prompts.errors[1]));
   QCOMPARE(ReadBytes(rom), std::optional<QByteArray>(Image()));
   QCOMPARE(ReadBytes(palette), std::optional<QByteArray>(paletteBytes));
+}
+
+namespace {
+
+// Decompress for line 0 alone, which writes packs/0376F7.smc beside the image; then View pack on
+// it at 1 bpp, 4 columns, no zoom, and Сохранить PNG… as sheet.png. Returns the pack file's path.
+QString SavedSheet(Window& w, const QString& png) {
+  w.form.Memo1->setPlainText(kLines.split(u'\n').at(0));
+  w.form.Decompress1->trigger();
+  w.form.Memo1->setPlainText(kLines);
+  w.ViewLine(0);
+  TileViewer* viewer = w.form.Viewer();
+  viewer->Zoom1->setCurrentIndex(0);
+  viewer->Depth1->setCurrentIndex(viewer->Depth1->findData(1));
+  viewer->Columns1->setValue(4);
+  w.prompts.saveAnswers.push_back(png);
+  viewer->SavePNG1->click();
+  return w.dir.filePath(QStringLiteral("packs/0376F7.smc"));
+}
+
+}  // namespace
+
+void TileViewerTest::loadPngAsksThenWritesThePackFileAndRedraws() {
+  Window w;
+  const QString png = w.dir.filePath(QStringLiteral("sheet.png"));
+  const QString packFile = SavedSheet(w, png);
+  TileViewer* viewer = w.form.Viewer();
+  QVERIFY2(w.prompts.errors.isEmpty(), qPrintable(w.prompts.errors.join(u'\n')));
+  QCOMPARE(FileBytes(packFile), QByteArray(64, '\xF0'));
+  QCOMPARE(viewer->SavePNG1->text(), QStringLiteral("Сохранить PNG…"));
+  QCOMPARE(viewer->LoadPNG1->text(), QStringLiteral("Загрузить PNG…"));
+
+  // The PNG edited as an image editor would: Qt's own reader and writer, pixel 0,0 of tile 0 and
+  // the first pixel of tile 5's row 2 (x 8, y 10) made index 0.
+  QImage edited(png);
+  QVERIFY(!edited.isNull());
+  edited = edited.convertToFormat(QImage::Format_Indexed8);
+  edited.setPixel(0, 0, 0);
+  edited.setPixel(8, 10, 0);
+  const QString editedPath = w.dir.filePath(QStringLiteral("edited.png"));
+  QVERIFY(edited.save(editedPath, "PNG"));
+
+  // Asked, answered No: nothing is written.
+  w.prompts.openAnswers.push_back(editedPath);
+  w.prompts.yesNoAnswers.push_back(false);
+  viewer->LoadPNG1->click();
+  QVERIFY2(w.prompts.errors.isEmpty(), qPrintable(w.prompts.errors.join(u'\n')));
+  QCOMPARE(w.prompts.questions.size(), 1);
+  QCOMPARE(w.prompts.questions[0], QStringLiteral("Загрузить «") + editedPath +
+                                       QStringLiteral("» в файл пакета «") + packFile +
+                                       QStringLiteral("»? Изменятся 2 тайла из 8."));
+  QCOMPARE(FileBytes(packFile), QByteArray(64, '\xF0'));
+  QCOMPARE(viewer->Image().pixelIndex(0, 0), 1);
+
+  // Answered Yes: the two rows change in the file, and the viewer shows the file's new bytes.
+  w.prompts.openAnswers.push_back(editedPath);
+  w.prompts.yesNoAnswers.push_back(true);
+  viewer->LoadPNG1->click();
+  QVERIFY2(w.prompts.errors.isEmpty(), qPrintable(w.prompts.errors.join(u'\n')));
+  QByteArray expected(64, '\xF0');
+  expected[0] = '\x70';
+  expected[5 * 8 + 2] = '\x70';
+  QCOMPARE(FileBytes(packFile), expected);
+  QCOMPARE(viewer->Image().pixelIndex(0, 0), 0);
+  QCOMPARE(viewer->Image().pixelIndex(8, 10), 0);
+  QCOMPARE(viewer->Image().pixelIndex(1, 0), 1);
+  QCOMPARE(w.prompts.unexpected, 0);
+}
+
+void TileViewerTest::loadPngRefusesWithTheCommandLinesWords() {
+  Window w;
+  const QString png = w.dir.filePath(QStringLiteral("sheet.png"));
+  const QString packFile = SavedSheet(w, png);
+  TileViewer* viewer = w.form.Viewer();
+  // Drawn at 4 columns, imported at 2: the width does not fit, and the PNG remembers 4.
+  viewer->Columns1->setValue(2);
+  w.prompts.openAnswers.push_back(png);
+  viewer->LoadPNG1->click();
+  QCOMPARE(w.prompts.errors.size(), 1);
+  QVERIFY(w.prompts.questions.isEmpty());
+  UntileJob job{.pngPath = png.toStdString(),
+                .packPath = packFile.toStdString(),
+                .outputPath = "",
+                .options = {}};
+  job.options.bpp = 1;
+  job.options.columns = 2;
+  job.options.skip = 0;
+  job.options.scale = 1;
+  std::string words;
+  try {
+    Untile(job);
+  } catch (const Error& e) {
+    words = e.what();
+  }
+  QCOMPARE(w.prompts.errors[0], QString::fromStdString(words));
+  QVERIFY(words.find("--columns 2 расходится с записью в PNG (4)") != std::string::npos);
+  QCOMPARE(FileBytes(packFile), QByteArray(64, '\xF0'));
 }
 
 }  // namespace tolvarin::test

@@ -83,6 +83,8 @@ class FakePrompts : public Prompts {
   std::vector<Ask> openAsks;
   std::vector<Ask> saveAsks;
   std::vector<Ask> folderAsks;
+  std::deque<bool> yesNoAnswers;  // an unscripted question is answered No and counted unexpected
+  QStringList questions;
   QStringList messages;
   QStringList reports;
   QStringList errors;
@@ -108,6 +110,16 @@ class FakePrompts : public Prompts {
     return Next(folderAnswers);
   }
   void ShowMessage(const QString& text) override { messages.append(text); }
+  bool AskYesNo(const QString& question) override {
+    questions.append(question);
+    if (yesNoAnswers.empty()) {
+      ++unexpected;
+      return false;
+    }
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+  }
   void ShowReport(const QString& text) override { reports.append(text); }
   void ShowError(const QString& text) override { errors.append(text); }
   void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
