@@ -115,10 +115,10 @@ std::string UntileFailure(const UntileFault& f, const UntileRequest& r, std::str
       return png + ", точка " + Point(f.x, f.y) + " полупрозрачна (альфа 0x" + Hex(f.color.a, 2) +
              "): точка должна быть прозрачной (альфа меньше 0x10) или непрозрачной (от 0xF0).";
     case UntileStatus::kNotInPalette:
-      return png + ": цвета " + ColorText(f.color) + " (цвет SNES " + Hex(f.snes, 4) +
+      return png + ": цвета " + ColorText(f.color) + " (SNES " + Hex(f.snes, 4) +
              ") нет в строке палитры; впервые он в точке " + Point(f.x, f.y) + ".";
     case UntileStatus::kAmbiguous:
-      return png + ", точка " + Point(f.x, f.y) + ": цвет " + ColorText(f.color) + " (цвет SNES " +
+      return png + ", точка " + Point(f.x, f.y) + ": цвет " + ColorText(f.color) + " (SNES " +
              Hex(f.snes, 4) + ") стоит в строке палитры и под индексом " + std::to_string(f.index) +
              ", и под индексом " + std::to_string(f.other) +
              ", и по цвету не понять, какой из них. Сохраните PNG с палитрой, которая начинается "
