@@ -13,6 +13,8 @@
 #include "app/jobs.h"
 #include "app/read_file.h"
 #include "app/texts.h"
+#include "app/texts/untile.h"
+#include "app/untile.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/paths.h"
@@ -664,24 +666,41 @@ class PacksFolder {
     // listing only decides which names to ask the file system about.
     for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
-      present_.insert(Folded(Utf8Of(it->path().filename())));
+      const std::string name = Utf8Of(it->path().filename());
+      present_.insert(Folded(name));
+      spelled_[Folded(name)] = name;
     }
     listed_ = !ec;
   }
 
+  // NAME.smc's bytes; with a NAME.png beside it (a sheet tiles drew, edited), those bytes with
+  // the PNG imported into them, in memory: the pack files themselves are never written.
   std::optional<Bytes> Read(const std::string& name) {
     const std::string fileName = name + ".smc";
-    if (listed_ && !present_.contains(Folded(fileName))) {
-      return std::nullopt;
-    }
+    const std::optional<std::string> png = PngOf(name);
     const std::string path = PathIn(folder_, fileName);
     std::error_code missing;
-    if (!std::filesystem::exists(PathOf(path), missing)) {
+    if ((listed_ && !present_.contains(Folded(fileName))) ||
+        !std::filesystem::exists(PathOf(path), missing)) {
+      if (png) {
+        throw DataError(texts::PngWithoutPackFile(*png, path));
+      }
       return std::nullopt;
     }
     read_.push_back(path);
-    return ReadInputFile(path, texts::FileVoice::kNamedFile);
+    Bytes bytes = ReadInputFile(path, texts::FileVoice::kNamedFile);
+    if (!png) {
+      return bytes;
+    }
+    read_.push_back(*png);
+    if (std::find(fromPng_.begin(), fromPng_.end(), name) == fromPng_.end()) {
+      fromPng_.push_back(name);
+    }
+    return PackFromPng(ReadInputFile(*png, texts::FileVoice::kNamedFile), *png, bytes, path);
   }
+
+  // The names whose bytes came from a PNG, in the order first read.
+  const std::vector<std::string>& FromPng() const { return fromPng_; }
 
   const std::vector<std::string>& FilesRead() const { return read_; }
 
@@ -695,8 +714,28 @@ class PacksFolder {
     return text;
   }
 
+  // NAME.png's path, in the case the folder spells it, or nothing when there is none.
+  std::optional<std::string> PngOf(const std::string& name) const {
+    const std::string folded = Folded(name + ".png");
+    std::string path = PathIn(folder_, name + ".png");
+    if (listed_) {
+      const auto spelled = spelled_.find(folded);
+      if (spelled == spelled_.end()) {
+        return std::nullopt;
+      }
+      path = PathIn(folder_, spelled->second);
+    }
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(PathOf(path), missing)) {
+      return std::nullopt;
+    }
+    return path;
+  }
+
   std::string folder_;
   std::set<std::string> present_;
+  std::map<std::string, std::string> spelled_;  // folded name -> the name as the folder has it
+  std::vector<std::string> fromPng_;
   bool listed_ = false;
   std::vector<std::string> read_;
 };
@@ -825,7 +864,11 @@ std::vector<std::string> Repack(const RomImage& rom,
   const std::uint32_t oldCrc = Crc32(rom.RomBytes());
   const std::uint32_t newCrc = Crc32(result.image);
   WriteOutputs(MakeOutputs(rom, result, outputs));
-  return ReportOf(rom, result, oldCrc, newCrc);
+  std::vector<std::string> report = ReportOf(rom, result, oldCrc, newCrc);
+  if (!folder.FromPng().empty()) {
+    report.insert(report.begin(), texts::RepackFromPng(folder.FromPng()));
+  }
+  return report;
 }
 
 }  // namespace tolvarin

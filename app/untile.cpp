@@ -208,6 +208,14 @@ std::vector<std::string> Untile(const UntileJob& job) {
   return report;
 }
 
+std::vector<std::uint8_t> PackFromPng(std::span<const std::uint8_t> png, const std::string& pngPath,
+                                      std::span<const std::uint8_t> pack,
+                                      const std::string& packPath) {
+  UntileOptions options;
+  options.requireSettings = true;
+  return ImportTilesPng(png, pngPath, pack, packPath, options).pack;
+}
+
 std::vector<std::uint8_t> LoadUntileFile(const std::string& path) {
   return ReadInputFile(path, texts::FileVoice::kNamedFile);
 }

@@ -63,6 +63,13 @@ struct UntileJob {
 // anything is read. Returns the report's lines (the notes, then what was written).
 std::vector<std::string> Untile(const UntileJob& job);
 
+// Repack's step for a NAME.png beside NAME.smc: `pack` (NAME.smc's bytes) with the PNG imported
+// into it by the settings the PNG remembers alone. A PNG that remembers none is refused, as is
+// every image untile refuses; nothing is written.
+std::vector<std::uint8_t> PackFromPng(std::span<const std::uint8_t> png, const std::string& pngPath,
+                                      std::span<const std::uint8_t> pack,
+                                      const std::string& packPath);
+
 // Reads a PNG or a pack file whole; a file that cannot be opened fails as a list file does.
 std::vector<std::uint8_t> LoadUntileFile(const std::string& path);
 

@@ -210,6 +210,12 @@ std::string UntileQuestion(std::string_view pngPath, std::string_view packPath,
          std::to_string(tiles) + ".";
 }
 
+std::string PngWithoutPackFile(std::string_view pngPath, std::string_view packPath) {
+  return "Рядом с PNG " + Quoted(pngPath) + " нет файла пакета " + Quoted(packPath) +
+         ": PNG загружается в байты пакета, а их нет. Выньте пакет (Decompress) или уберите PNG "
+         "из папки.";
+}
+
 std::string RepackFromPng(const std::vector<std::string>& names) {
   static constexpr CountedWord kTaken{"Взят", "Взяты", "Взято"};
   const auto count = static_cast<std::int64_t>(names.size());

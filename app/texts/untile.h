@@ -52,6 +52,9 @@ std::string UntileDone(std::string_view path, std::int64_t bytes, std::int64_t c
 std::string UntileQuestion(std::string_view pngPath, std::string_view packPath,
                            std::int64_t changed, std::int64_t tiles);
 
+// Repack found NAME.png for a line whose NAME.smc is missing.
+std::string PngWithoutPackFile(std::string_view pngPath, std::string_view packPath);
+
 // Repack's line for the packs that came from a PNG.
 std::string RepackFromPng(const std::vector<std::string>& names);
 
