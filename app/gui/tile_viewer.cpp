@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/gui/table_view.h"
 #include "app/texts.h"
 #include "app/texts/untile.h"
 
@@ -88,6 +90,7 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
       LoadPNG1(new QPushButton(QString::fromUtf8(texts::kViewerLoadPng), this)),
       Scroll1(new QScrollArea(this)),
       Canvas1(new TileCanvas),
+      Table1(new TableView(prompts)),
       PaletteDialog1(FileDialog::Kind::kOpen, prompts),
       PngDialog1(FileDialog::Kind::kSave, prompts),
       LoadPngDialog1(FileDialog::Kind::kOpen, prompts),
@@ -150,7 +153,10 @@ TileViewer::TileViewer(Prompts& prompts, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(layoutRow);
   layout->addLayout(colorRow);
-  layout->addWidget(Scroll1, 1);
+  auto* split = new QSplitter(this);
+  split->addWidget(Scroll1);
+  split->addWidget(Table1);
+  layout->addWidget(split, 1);
   resize(640, 560);
 
   const auto redraw = [this] { Redraw(); };
@@ -188,6 +194,7 @@ void TileViewer::ShowPack(const QString& line, std::vector<std::uint8_t> pack,
   }
   IndexedImage sheet = DrawTileSheet(pack, layout);
   pack_ = std::move(pack);
+  Table1->ShowBytes(pack_);
   sheet_ = std::move(sheet);
   imagePath_ = imagePath;
   packPath_ = packPath;

@@ -27,6 +27,8 @@ class QSpinBox;
 
 namespace tolvarin {
 
+class TableView;
+
 // The sheet as an 8-bit indexed QImage (Format_Indexed8) with `colors` as its colour table (index
 // 0 fully transparent with `transparent`), every pixel a `zoom` x `zoom` square. The pixel indices
 // are the sheet's, unchanged.
@@ -82,6 +84,7 @@ class TileViewer : public QWidget {
   QPushButton* LoadPNG1;  // Загрузить PNG…
   QScrollArea* Scroll1;
   TileCanvas* Canvas1;
+  TableView* Table1;  // the pack as text, through a table, beside the tiles
   FileDialog PaletteDialog1;
   FileDialog PngDialog1;
   FileDialog LoadPngDialog1;
