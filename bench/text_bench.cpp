@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ const std::vector<testing::TableLine>& Lines() {
     // Two-byte keys whose texts are pairs of the one-byte texts: the encoder has a choice.
     for (int k = 0; static_cast<int>(made.size()) < 500; ++k) {
       const int first = 0x20 + (k * 7) % 0xE0;
-      const int second = 0x20 + (k * 13 + 5) % 0xE0;
+      const int second = 0x20 + (k * 13 + 5) % 0xE0 + (k / 0xE0);
       made.push_back({{static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second)},
                       made[static_cast<std::size_t>(first - 0x20)].text +
                           made[static_cast<std::size_t>(second - 0x20)].text,
@@ -49,7 +51,13 @@ const std::vector<testing::TableLine>& Lines() {
 const Table& TheTable() {
   static const Table table = [] {
     const std::string file = testing::TableFileText(Lines());
-    return *ReadTable(std::vector<std::uint8_t>(file.begin(), file.end())).table;
+    TableRead read = ReadTable(std::vector<std::uint8_t>(file.begin(), file.end()));
+    if (!read.table) {
+      std::fprintf(stderr, "the benchmark's table is refused at line %lld\n",
+                   static_cast<long long>(read.fault.line));
+      std::abort();
+    }
+    return *read.table;
   }();
   return table;
 }

@@ -56,7 +56,7 @@ Table::Table(std::vector<TableEntry> entries) : entries_(std::move(entries)) {
 TableRead ReadTable(std::span<const std::uint8_t> fileBytes) {
   const std::string text = DecodeTextFile(fileBytes);
   std::vector<TableEntry> entries;
-  std::map<std::vector<std::uint8_t>, std::int64_t> keyLines;
+  std::map<std::string, std::int64_t> keyLines;  // by the key's bytes
   std::int64_t lineNumber = 0;
   // Line numbers count every line end, the empty lines' too, as an editor shows them.
   std::size_t start = 0;
@@ -96,7 +96,7 @@ TableRead ReadTable(std::span<const std::uint8_t> fileBytes) {
     if (entry.text.find("<$") != std::string::npos) {
       return {std::nullopt, {TableLineStatus::kMarkerInText, lineNumber, 0}};
     }
-    const auto [it, added] = keyLines.emplace(*key, lineNumber);
+    const auto [it, added] = keyLines.emplace(std::string(key->begin(), key->end()), lineNumber);
     if (!added) {
       return {std::nullopt, {TableLineStatus::kDuplicateKey, lineNumber, it->second}};
     }
