@@ -17,19 +17,6 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
 
 }  // namespace
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
-
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
   const std::uint8_t* record = image.RomBytes().data() + offset;
   // Six digits, or more for an offset past FFFFFF: the width pads, it never cuts.
@@ -134,27 +121,13 @@ PointerTableRead ReadPointerTable(const RomImage& image) {
 }
 
 std::optional<std::int32_t> TryHexFieldToInt(std::string_view field) {
-  std::uint32_t value = 0;
-  int significant = 0;
-  if (field.empty()) {
-    return std::nullopt;
-  }
-  for (char c : field) {
-    int digit = HexDigitValue(c);
-    if (digit < 0) {
-      return std::nullopt;
-    }
-    if (significant > 0 || digit != 0) {
-      ++significant;
-    }
-    value = (value << 4) | static_cast<std::uint32_t>(digit);
-  }
-  if (significant > 8) {
+  std::uint64_t value = 0;
+  if (ReadHex(field, 8, value) != HexForm::kOk) {
     return std::nullopt;
   }
   // Eight digits with the top bit set wrap to a negative 32-bit value, as the run-time library's
   // conversion does; the extraction then fails on the negative length with "Range check error".
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 std::int32_t HexFieldToInt(std::string_view field) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/hex.h"
 #include "layout/file_range.h"
 #include "rom/rom_image.h"
 #include "rom/snes_address.h"
@@ -117,9 +118,6 @@ PointerLineParse TryParsePointerLine(std::string_view line);
 // a-f and nothing else, any number of leading zeros, at most eight significant digits; values of
 // 80000000 and up come out negative. Otherwise throws ConvertError naming "$" + field.
 std::int32_t HexFieldToInt(std::string_view field);
-
-// The value of a hexadecimal digit of either case, or -1 for any other character.
-int HexDigitValue(char c);
 
 // HexFieldToInt without throwing: nothing when the field is not a number.
 std::optional<std::int32_t> TryHexFieldToInt(std::string_view field);

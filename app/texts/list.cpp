@@ -5,7 +5,7 @@
 
 #include "app/texts/check.h"
 #include "base/error.h"
-#include "rom/pointer_table.h"
+#include "base/hex.h"
 
 namespace tolvarin::texts {
 
