@@ -150,6 +150,11 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
       }
     }
   }
+  // A folder that is a link to nothing cannot be made, and the system's words for that ("Not a
+  // directory") send the user looking in the wrong place.
+  if (const std::optional<std::string> target = DanglingLinkTarget(folder)) {
+    throw DataError(texts::PacksFolderLinkLeadsNowhere(FullPath(folder), *target));
+  }
   EnsureFolder(folder);
   // Each name written so far, by its case-folded form, with its line's label.
   std::map<std::string, std::pair<std::string, std::string>> written;
@@ -286,12 +291,6 @@ UnpackResult UnpackPack(const UnpackOptions& options) {
   }
   output->Commit();
   return {offset, options.length};
-}
-
-void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath) {
-  if (!inputPath.empty() && WriteWouldReach(outputPath, inputPath)) {
-    throw DataError(texts::OutputIsInput(FullPath(outputPath), FullPath(inputPath)));
-  }
 }
 
 std::int32_t MapAddress(SnesAddress address) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/outputs.h"
 #include "base/byte_buffer.h"
 #include "base/error.h"
 #include "rom/pointer_table.h"
@@ -139,14 +140,6 @@ struct UnpackResult {
 // would (so does one that starts past the file's end or before its start, even with a length of
 // 0), and a failure leaves the output as it was.
 UnpackResult UnpackPack(const UnpackOptions& options);
-
-// --- Outputs and inputs --------------------------------------------------------------------------
-
-// Refuses an output that is the same file as a job's input: the same device and inode, so another
-// spelling of the path or a hard link counts, and so does a device or /dev/fd path that leads to
-// it; a symbolic link, which writing replaces, does not. Throws DataError naming both full paths
-// (texts::OutputIsInput). Every job that writes calls it before writing anything.
-void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath);
 
 // --- Map an address ------------------------------------------------------------------------------
 

@@ -259,6 +259,17 @@ bool WriteWouldReach(const std::string& outputPath, const std::string& inputPath
   return platform::SameFile(atPath, input);
 }
 
+std::optional<std::string> DanglingLinkTarget(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path link = PathOf(path);
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(link, ec)) ||
+      std::filesystem::status(link, ec).type() != std::filesystem::file_type::not_found) {
+    return std::nullopt;
+  }
+  const std::filesystem::path target = std::filesystem::read_symlink(link, ec);
+  return ec ? std::string() : Utf8Of(target);
+}
+
 void EnsureFolder(const std::string& path) {
   int error = platform::CreateFolder(path);
   if (error == 0) {

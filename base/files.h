@@ -111,6 +111,10 @@ bool IsSameFile(const std::string& first, const std::string& second);
 // that leads to it. A symbolic link to the input does not count (writing replaces the link).
 bool WriteWouldReach(const std::string& outputPath, const std::string& inputPath);
 
+// When `path` is a symbolic link that leads nowhere (what it names does not exist), the target it
+// holds, as written in the link (empty if the system will not read it back); otherwise nothing.
+std::optional<std::string> DanglingLinkTarget(const std::string& path);
+
 // Makes the folder if it does not exist (its parent must). Throws FileError naming the full path
 // and the system's reason when it cannot be made or a non-folder stands at that path.
 void EnsureFolder(const std::string& path);

@@ -19,6 +19,16 @@ std::string NamesShareAFile(std::string_view name, std::string_view earlierName,
          "Переименуйте один из пакетов в списке.";
 }
 
+std::string PacksFolderLinkLeadsNowhere(std::string_view folderFullPath, std::string_view target) {
+  std::string text = "Папка для пакетов \"" + Visible(folderFullPath) +
+                     "\" — символическая ссылка на несуществующее место";
+  if (!target.empty()) {
+    text += " \"" + Visible(target) + "\"";
+  }
+  return text +
+         ". Удалите ссылку или создайте папку, на которую она указывает; ничего не записано.";
+}
+
 std::string Extracted(int count) {
   return "Вынуто " + std::to_string(count) + " пакет(ов)!";
 }

@@ -14,6 +14,10 @@ std::string BadPackName(std::string_view name);
 std::string NamesShareAFile(std::string_view name, std::string_view earlierName,
                             std::string_view earlierLabel);
 
+// The folder packs are extracted into, `folderFullPath`, is a symbolic link holding `target`
+// (empty when it cannot be read back), and nothing stands where it leads.
+std::string PacksFolderLinkLeadsNowhere(std::string_view folderFullPath, std::string_view target);
+
 // "Вынуто <count> пакет(ов)!": the count message users and their scripts know, word for word.
 std::string Extracted(int count);
 

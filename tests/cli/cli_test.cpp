@@ -739,14 +739,66 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(CliTest, ASymbolicLinkToTheInputIsReplacedNotWrittenThrough) {
+// One rule for links, whatever the command: an output that is a symbolic link to one of the job's
+// inputs is refused like the input itself (the link stays, and so does the file behind it); a
+// link to anything else is replaced, and the file it led to is left as it was.
+TEST_F(CliTest, ALinkToAnInputIsRefusedAndAnyOtherLinkIsReplaced) {
   const Bytes image = ReadBytes(rom_);
-  const std::string noLink = testing::MakeSymbolicLink("game.smc", dir_ / "link.smc");
-  if (!noLink.empty()) {
+  const std::string link = dir_ / "link.smc";
+  const std::string other = dir_ / "other.bin";
+  const std::string list = dir_ / "list.txt";
+  WriteBytes(list, BytesOf("0376F7:868000|0010\r\n"));
+  const std::vector<std::vector<std::string>> commands = {
+      {"pack", rom_, link},
+      {"list", rom_, "-o", link},
+      {"unpack", rom_, link, "-n", "8"},
+      {"tiles", rom_, link, "--bpp", "4"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0]);
+    fs::remove(PathOf(link));
+    if (const std::string noLink = testing::MakeSymbolicLink("game.smc", link); !noLink.empty()) {
+      GTEST_SKIP() << noLink;
+    }
+    ToolRun run = RunTool(command);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Файл \"" + link + "\" — это входной файл \"" + rom_ +
+                           "\": запись в него уничтожила бы исходные данные. Выберите другое "
+                           "имя.\n");
+    EXPECT_TRUE(fs::is_symlink(PathOf(link)));
+    EXPECT_EQ(ReadBytes(rom_), image);
+
+    fs::remove(PathOf(link));
+    WriteBytes(other, BytesOf("other"));
+    ASSERT_EQ(testing::MakeSymbolicLink("other.bin", link), "");
+    run = RunTool(command);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(fs::is_symlink(PathOf(link)));
+    EXPECT_EQ(ReadBytes(other), BytesOf("other"));
+  }
+  // Extraction into a folder where a pack's file would be a link to the list it follows.
+  fs::create_directory(dir_.path() / "out");
+  ASSERT_EQ(testing::MakeSymbolicLink("../list.txt", dir_ / "out/0376F7.smc"), "");
+  const ToolRun run = RunTool({"extract", rom_, "-d", dir_ / "out", "-l", list});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Файл \"" + (dir_ / "out/0376F7.smc") + "\" — это входной файл \"" + list +
+                         "\": запись в него уничтожила бы исходные данные. Выберите другое "
+                         "имя.\n");
+}
+
+// `extract` beside a `packs` that is a symbolic link to a folder since removed.
+TEST_F(CliTest, APacksLinkToNowhereIsNamedAsSuch) {
+  const std::string packs = dir_ / "packs";
+  if (const std::string noLink = testing::MakeSymbolicLink("gone", packs); !noLink.empty()) {
     GTEST_SKIP() << noLink;
   }
-  EXPECT_EQ(RunTool({"pack", rom_, dir_ / "link.smc"}).exitCode, 0);
-  EXPECT_EQ(ReadBytes(rom_), image);
+  const ToolRun run = RunTool({"extract", rom_});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "Папка для пакетов \"" + packs +
+                         "\" — символическая ссылка на несуществующее место \"gone\". Удалите "
+                         "ссылку или создайте папку, на которую она указывает; ничего не "
+                         "записано.\n");
+  EXPECT_FALSE(fs::exists(dir_.path() / "gone"));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "tests/support/images.h"
 #include "tests/support/rom_image.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system.h"
+#include "tests/support/thrown.h"
 
 namespace tolvarin {
 namespace {
@@ -75,6 +77,31 @@ TEST_F(ExtractTest, EmptyListMakesTheFolderAndCountsZero) {
   EXPECT_EQ(Extract({}), 0);
   EXPECT_TRUE(fs::is_directory(packs));
   EXPECT_EQ(texts::Extracted(0), "Вынуто 0 пакет(ов)!");
+}
+
+// A `packs` left as a symbolic link to a folder since removed: the words say so, and nothing is
+// made, neither the link's target nor a file in its place.
+TEST_F(ExtractTest, APacksLinkToNowhereIsNamedAsSuch) {
+  for (const std::string target : {"gone", "../elsewhere/packs"}) {
+    SCOPED_TRACE(target);
+    const std::string noLink = testing::MakeSymbolicLink(target, packs);
+    if (!noLink.empty()) {
+      GTEST_SKIP() << noLink;
+    }
+    EXPECT_EQ(testing::MessageOfThrown<DataError>([&] { Extract({"0376F7:868000|0008"}); }),
+              "Папка для пакетов \"" + packs +
+                  "\" — символическая ссылка на несуществующее место \"" + target +
+                  "\". Удалите ссылку или создайте папку, на которую она указывает; ничего не "
+                  "записано.");
+    EXPECT_TRUE(fs::is_symlink(PathOf(packs)));
+    EXPECT_FALSE(fs::exists(PathOf(packs)));
+    fs::remove(PathOf(packs));
+  }
+  // A link to a folder that is there is followed, as before.
+  fs::create_directory(dir.path() / "real");
+  ASSERT_EQ(testing::MakeSymbolicLink("real", packs), "");
+  EXPECT_EQ(Extract({"0376F7:868000|0008"}), 1);
+  EXPECT_EQ(testing::ReadBytes(dir / "real/0376F7.smc"), Bytes(8, 0x11));
 }
 
 TEST_F(ExtractTest, ImageAtTheRootWritesIntoSlashPacks) {
