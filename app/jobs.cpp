@@ -187,7 +187,7 @@ int ExtractPacks(const RomImage& image, const std::vector<std::string>& lines,
 
 std::vector<std::uint8_t> UnpackLine(const RomImage& image, std::string_view text) {
   ByteBuffer unpacked;
-  DecodeLinePack(image, ParsePointerLine(text), unpacked);
+  DecodeLinePack(image, ParseListLine(text), unpacked);
   return {unpacked.begin(), unpacked.end()};
 }
 

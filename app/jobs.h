@@ -93,7 +93,8 @@ void CheckPackName(std::string_view name, SnesAddress address);
 std::optional<std::string> PackNameProblem(std::string_view name);
 
 // The pack one pointer line names, decoded from the image: the bytes Decompress writes for that
-// line, with the same failures, except that the name is not checked (nothing is written).
+// line, with the same failures in the same words (a bad field quoted as ParseListLine quotes it),
+// except that the name is not checked (nothing is written).
 std::vector<std::uint8_t> UnpackLine(const RomImage& image, std::string_view line);
 
 // Decodes the pack at image[offset] (see TryDecodePack) and returns its bytes, or throws:

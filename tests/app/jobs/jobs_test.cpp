@@ -176,6 +176,25 @@ TEST_F(ExtractTest, BadLinesStopAtTheLine) {
   }
 }
 
+// View pack (UnpackLine) words a line's fault as Decompress does: a long bad field is shortened
+// the same way, not quoted whole.
+TEST_F(ExtractTest, ViewPackWordsALinesFaultAsDecompressDoes) {
+  const std::string longField(218, 'Z');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"0376F7:868000|" + longField,
+       "'$" + std::string(59, 'Z') + "…' is not a valid integer value"},
+      {"0376F7:86800G|0008", "'$0G' is not a valid integer value"},
+      {"BADBAD:FF8000|0008",
+       "Строка BADBAD (FF:8000): пакет начинается за концом образа (смещение 0x3F8000, длина "
+       "0x0008, размер образа 0x037743)."},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { UnpackLine(rom, line); }), message);
+    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { Extract({line}); }), message);
+  }
+}
+
 TEST_F(ExtractTest, NamesThatAreNotReservedAreUsedAsTheyStand) {
   EXPECT_EQ(Extract({"CONSOL:868000|0008", "COM10 :868000|0008", "a.b c!:868000|0008",
                      "ПАКЕТ1:868000|0008"}),
