@@ -1,6 +1,7 @@
 #include "app/tiles.h"
 
 #include "app/jobs.h"
+#include "app/outputs.h"
 #include "app/read_file.h"
 #include "app/texts.h"
 #include "app/texts/untile.h"
@@ -101,15 +102,9 @@ void SaveGimpPalette(const std::string& path, std::span<const Rgb> colors,
 
 void ExportTiles(const TileExport& job) {
   const std::vector<std::string> inputs = {job.inputPath, job.palettePath};
-  for (const std::string& input : inputs) {
-    RefuseOutputOverInput(job.outputPath, input);
-    if (!job.writePalettePath.empty()) {
-      RefuseOutputOverInput(job.writePalettePath, input);
-    }
-  }
-  if (!job.writePalettePath.empty()) {
-    RefuseOutputOverInput(job.writePalettePath, job.outputPath);
-  }
+  // The PNG and the GIMP palette: neither over an input, nor the two over each other.
+  const std::string outputs[] = {job.outputPath, job.writePalettePath};
+  RefuseOutputsOverInputs(outputs, inputs);
   const std::vector<std::uint8_t> input =
       ReadInputFile(job.inputPath, texts::FileVoice::kNamedFile);
   const IndexedImage sheet = DrawTileSheet(input, job.layout);

@@ -1,6 +1,7 @@
 #include "app/untile.h"
 
 #include "app/jobs.h"
+#include "app/outputs.h"
 #include "app/read_file.h"
 #include "app/texts.h"
 #include "app/texts/untile.h"
@@ -193,10 +194,10 @@ UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string
 
 std::vector<std::string> Untile(const UntileJob& job) {
   const std::string output = job.outputPath.empty() ? job.packPath : job.outputPath;
-  RefuseOutputOverInput(output, job.pngPath);
-  if (job.options.palettePath) {
-    RefuseOutputOverInput(output, *job.options.palettePath);
-  }
+  // The pack file itself is the output it replaces; the PNG and the palette never may be.
+  const std::string outputs[] = {output};
+  const std::string inputs[] = {job.pngPath, job.options.palettePath.value_or("")};
+  RefuseOutputsOverInputs(outputs, inputs);
   const std::vector<std::uint8_t> png = ReadInputFile(job.pngPath, texts::FileVoice::kNamedFile);
   const std::vector<std::uint8_t> pack = ReadInputFile(job.packPath, texts::FileVoice::kNamedFile);
   UntileResult result = ImportTilesPng(png, job.pngPath, pack, job.packPath, job.options);
@@ -222,9 +223,8 @@ std::vector<std::uint8_t> LoadUntileFile(const std::string& path) {
 
 void SaveUntiledPack(const std::string& packPath, const UntileResult& result,
                      const std::vector<std::string>& inputPaths) {
-  for (const std::string& input : inputPaths) {
-    RefuseOutputOverInput(packPath, input);
-  }
+  const std::string outputs[] = {packPath};
+  RefuseOutputsOverInputs(outputs, inputPaths);
   WriteFileAtomic(packPath, result.pack);
 }
 
