@@ -456,7 +456,8 @@ TEST_F(CliTest, FailuresAsUsersMeetThem) {
     std::string hintPrefix = {};  // exit 2: how the hint line starts
   };
   const std::string commands =
-      "; the commands are list, extract, check, pack, unpack, map, repack, tiles, untile, text and untext. ";
+      "; the commands are list, extract, check, pack, unpack, map, repack, tiles, untile, text and "
+      "untext. ";
   const Case cases[] = {
       // The command line.
       {{}, 2, "tolvarin: no command given" + commands + "See 'tolvarin --help'.", "tolvarin: "},
