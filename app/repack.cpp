@@ -11,12 +11,14 @@
 #include <set>
 
 #include "app/jobs.h"
+#include "app/outputs.h"
 #include "app/read_file.h"
 #include "app/texts.h"
 #include "app/texts/untile.h"
 #include "app/untile.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/hex.h"
 #include "base/paths.h"
 #include "layout/free_space.h"
 #include "layout/placement.h"
@@ -32,22 +34,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Reads one end of a free range: a file offset "0x1F8000" or a SNES address "BF:8000".
 std::optional<std::int64_t> ParseRangeEnd(std::string_view text) {
+  // At most eight significant digits: every offset an image can have.
   auto hexValue = [](std::string_view digits) -> std::optional<std::int64_t> {
-    if (digits.empty() || digits.size() > 8) {
+    std::uint64_t value = 0;
+    if (ReadHex(digits, 8, value) != HexForm::kOk) {
       return std::nullopt;
     }
-    std::int64_t value = 0;
-    for (char c : digits) {
-      const int d = HexDigitValue(c);
-      if (d < 0) {
-        return std::nullopt;
-      }
-      value = value * 16 + d;
-    }
-    return value;
+    return static_cast<std::int64_t>(value);
   };
-  if (text.starts_with("0x") || text.starts_with("0X")) {
-    return hexValue(text.substr(2));
+  if (TakeHexPrefix(text)) {
+    return hexValue(text);
   }
   const std::size_t colon = text.find(':');
   if (colon == 2 && text.size() == 7) {
@@ -78,11 +74,14 @@ FileRange ParseFreeRange(std::string_view text) {
 std::int64_t ParseImageSize(std::string_view text) {
   std::int64_t unit = 1;
   std::string_view digits = text;
-  int base = 10;
-  if (digits.starts_with("0x") || digits.starts_with("0X")) {
-    digits.remove_prefix(2);
-    base = 16;
-  } else if (digits.ends_with('K') || digits.ends_with('k')) {
+  if (TakeHexPrefix(digits)) {
+    std::uint64_t value = 0;
+    if (ReadHex(digits, 10, value) != HexForm::kOk) {
+      throw DataError(texts::BadImageSize(text));
+    }
+    return static_cast<std::int64_t>(value);
+  }
+  if (digits.ends_with('K') || digits.ends_with('k')) {
     unit = 1024;
     digits.remove_suffix(1);
   } else if (digits.ends_with('M') || digits.ends_with('m')) {
@@ -92,9 +91,9 @@ std::int64_t ParseImageSize(std::string_view text) {
   std::int64_t value = 0;
   bool ok = !digits.empty() && digits.size() <= 10;
   for (char c : digits) {
-    const int d = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    const int d = c >= '0' && c <= '9' ? c - '0' : -1;
     ok = ok && d >= 0;
-    value = value * base + std::max(d, 0);
+    value = value * 10 + std::max(d, 0);
   }
   if (!ok) {
     throw DataError(texts::BadImageSize(text));
@@ -618,37 +617,11 @@ std::string PatchPathBeside(const std::string& outPath, std::string_view extensi
 namespace tolvarin {
 namespace {
 
-// Whether writing `output` would touch the file `input`, or the two paths name one file: the same
-// file on disk (another spelling, a hard or symbolic link, a device path leading to it), or, for
-// files yet to be made, the same absolute path.
-bool SameFile(const std::string& output, const std::string& input) {
-  if (output.empty() || input.empty()) {
-    return false;
-  }
-  if (IsSameFile(output, input) || WriteWouldReach(output, input)) {
-    return true;
-  }
-  return std::filesystem::absolute(output).lexically_normal() ==
-         std::filesystem::absolute(input).lexically_normal();
-}
-
+// ROM and LIST are inputs; no output may reach one of them or another output (app/outputs).
 void RefuseOutputOverInput(const RepackOutputs& outputs) {
-  const std::string* outs[] = {&outputs.outPath, &outputs.bpsPath, &outputs.ipsPath};
-  const std::string* ins[] = {&outputs.romPath, &outputs.listPath};
-  for (const std::string* out : outs) {
-    for (const std::string* in : ins) {
-      if (SameFile(*out, *in)) {
-        throw DataError(texts::OutputIsInput(FullPath(*out), FullPath(*in)));
-      }
-    }
-  }
-  for (std::size_t i = 0; i < 3; ++i) {
-    for (std::size_t j = i + 1; j < 3; ++j) {
-      if (SameFile(*outs[i], *outs[j])) {
-        throw DataError(texts::OutputsCoincide(FullPath(*outs[i])));
-      }
-    }
-  }
+  const std::string outs[] = {outputs.outPath, outputs.bpsPath, outputs.ipsPath};
+  const std::string ins[] = {outputs.romPath, outputs.listPath};
+  RefuseOutputsOverInputs(outs, ins);
 }
 
 // The packs folder as the job reads it: listed once, so that a table of many records costs one
@@ -756,7 +729,7 @@ void RefuseOutputsOverPackFiles(const RepackOutputs& outputs,
       std::string packName = Utf8Of(PathOf(packFile).filename());
       std::transform(packName.begin(), packName.end(), packName.begin(),
                      [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-      if (packName == outName && SameFile(*out, packFile)) {
+      if (packName == outName && OutputReaches(*out, packFile)) {
         throw DataError(texts::OutputIsInput(FullPath(*out), FullPath(packFile)));
       }
     }
