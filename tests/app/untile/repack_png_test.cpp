@@ -10,6 +10,7 @@
 #include "app/tiles.h"
 #include "app/untile.h"
 #include "base/error.h"
+#include "base/paths.h"
 #include "tests/app/repack/repack_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
@@ -44,13 +45,18 @@ class RepackPngTest : public ::testing::Test {
     WriteBytes(dir / "edited.bin", edited);
     TileExport job;
     job.inputPath = dir / "edited.bin";
-    job.outputPath = dir / ("packs/" + first + ".png");
+    job.outputPath = InPacks(first + ".png");
     job.layout = {.bpp = 2, .columns = 3, .skip = 4};
     job.scale = 2;
     ExportTiles(job);
   }
 
   // Repack with room to move into, for a redrawn pack that packs larger.
+  // A file in the packs folder, spelled as the job spells it.
+  std::string InPacks(const std::string& name) const {
+    return Utf8Of(dir.path() / PathOf("packs") / PathOf(name));
+  }
+
   std::vector<std::string> RepackTo(const std::string& out) {
     const RomImage rom = LoadRom(dir / "game.smc");
     RepackOptions options;
@@ -68,19 +74,19 @@ class RepackPngTest : public ::testing::Test {
 };
 
 TEST_F(RepackPngTest, GivesTheImageUntileThenRepackGives) {
-  const Bytes packFile = ReadBytes(dir / ("packs/" + first + ".smc"));
+  const Bytes packFile = ReadBytes(InPacks(first + ".smc"));
   const std::vector<std::string> report = RepackTo(dir / "with-png.smc");
   EXPECT_EQ(report.front(), "Взят из PNG 1 пакет: " + first + ".");
   // The pack file itself is not written: repack reads its folder, never changes it.
-  EXPECT_EQ(ReadBytes(dir / ("packs/" + first + ".smc")), packFile);
+  EXPECT_EQ(ReadBytes(InPacks(first + ".smc")), packFile);
 
   // The same by hand: untile into the pack file, the PNG taken away, then repack.
-  Untile({.pngPath = dir / ("packs/" + first + ".png"),
-          .packPath = dir / ("packs/" + first + ".smc"),
+  Untile({.pngPath = InPacks(first + ".png"),
+          .packPath = InPacks(first + ".smc"),
           .outputPath = "",
           .options = {}});
-  EXPECT_EQ(ReadBytes(dir / ("packs/" + first + ".smc")), edited);
-  std::filesystem::remove(std::filesystem::path(dir / ("packs/" + first + ".png")));
+  EXPECT_EQ(ReadBytes(InPacks(first + ".smc")), edited);
+  std::filesystem::remove(std::filesystem::path(InPacks(first + ".png")));
   RepackTo(dir / "by-hand.smc");
   const Bytes repacked = ReadBytes(dir / "with-png.smc");
   EXPECT_EQ(repacked, ReadBytes(dir / "by-hand.smc"));
@@ -91,7 +97,7 @@ TEST_F(RepackPngTest, GivesTheImageUntileThenRepackGives) {
 
 TEST_F(RepackPngTest, RefusesAPngWithoutSettingsOrWithoutItsPackFile) {
   // Saved without the settings chunk, as an editor that drops it leaves it.
-  const std::string png = dir / ("packs/" + first + ".png");
+  const std::string png = InPacks(first + ".png");
   SaveTilesPng(png, DrawTileSheet(edited, {.bpp = 2, .columns = 3, .skip = 4}), GreyRamp(2), false,
                1);
   EXPECT_EQ(testing::MessageOfThrown<Error>([&] { RepackTo(dir / "out.smc"); }),
@@ -101,9 +107,9 @@ TEST_F(RepackPngTest, RefusesAPngWithoutSettingsOrWithoutItsPackFile) {
                 "нужными параметрами или уберите из папки.");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir / "out.smc")));
 
-  std::filesystem::remove(std::filesystem::path(dir / ("packs/" + first + ".smc")));
+  std::filesystem::remove(std::filesystem::path(InPacks(first + ".smc")));
   EXPECT_EQ(testing::MessageOfThrown<Error>([&] { RepackTo(dir / "out.smc"); }),
-            "Рядом с PNG «" + png + "» нет файла пакета «" + dir / ("packs/" + first + ".smc") +
+            "Рядом с PNG «" + png + "» нет файла пакета «" + InPacks(first + ".smc") +
                 "»: PNG загружается в байты пакета, а их нет. Выньте пакет (Decompress) или "
                 "уберите PNG из папки.");
 }

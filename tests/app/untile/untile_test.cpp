@@ -13,6 +13,7 @@
 #include "app/tiles.h"
 #include "app/untile.h"
 #include "base/error.h"
+#include "base/paths.h"
 #include "tests/support/files.h"
 #include "tests/support/images.h"
 #include "tests/support/scratch_folder.h"
@@ -171,10 +172,14 @@ int RunOutside(const std::vector<std::string>& args, const ScratchFolder& dir) {
 
 TEST(Untile, TakesBackWhatImageMagickFlattenedToRgb) {
   const std::string convert = Installed("/usr/bin/convert");
-  if (convert.empty()) {
-    GTEST_SKIP() << "Debian's ImageMagick (/usr/bin/convert, package imagemagick) is not installed";
-  }
   ScratchFolder dir;
+  // Installed and runnable here (not, for one, from a Windows build under Wine).
+  if (convert.empty() ||
+      RunOutside({convert, "-size", "1x1", "xc:white", dir / "probe.png"}, dir) != 0 ||
+      !std::filesystem::exists(PathOf(dir / "probe.png"))) {
+    GTEST_SKIP()
+        << "Debian's ImageMagick (/usr/bin/convert, package imagemagick) does not run here";
+  }
   std::mt19937 random(1337);
   for (int round = 0; round < 16; ++round) {
     const Drawn d = DrawRandomPack(dir, round, random, true);
@@ -193,8 +198,12 @@ TEST(Untile, TakesBackWhatImageMagickFlattenedToRgb) {
 
 TEST(Untile, TakesBackWhatPillowWroteWithItsPaletteReordered) {
   const std::string python = Installed("/usr/bin/python3");
-  if (python.empty() || RunOutside({python, "-c", "import PIL"}, ScratchFolder()) != 0) {
-    GTEST_SKIP() << "Debian's Pillow (/usr/bin/python3 with package python3-pil) is not installed";
+  ScratchFolder probe;
+  if (python.empty() ||
+      RunOutside({python, "-c", "import sys, PIL; open(sys.argv[1], 'w')", probe / "probe"},
+                 probe) != 0 ||
+      !std::filesystem::exists(PathOf(probe / "probe"))) {
+    GTEST_SKIP() << "Debian's Pillow (/usr/bin/python3 with package python3-pil) does not run here";
   }
   // The palette turned round and (below 8 bpp) grown by two colours, every pixel's value moved
   // with its colour: an editor's reordering. Pillow keeps no text chunk unless asked.
