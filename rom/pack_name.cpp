@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/unicode.h"
 #include "rom/list_text.h"
 
 namespace tolvarin {
@@ -59,30 +60,11 @@ constexpr std::array<CasePairs, 12> kPairs = {{
 
 // The code point of a character SplitUtf8Characters gave, or nothing for a lone byte.
 std::optional<char32_t> CodePointOf(std::string_view c) {
-  const auto byte = [&c](std::size_t k) { return static_cast<unsigned char>(c[k]); };
-  switch (c.size()) {
-    case 1:
-      return byte(0) < 0x80 ? std::optional<char32_t>(byte(0)) : std::nullopt;
-    case 2:
-      return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-    case 3:
-      return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-    default:
-      return std::nullopt;  // four bytes: nothing the table folds lies past U+FFFF
+  char32_t cp = 0;
+  if (ReadUtf8At(c, 0, cp) != c.size()) {
+    return std::nullopt;
   }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  return cp;
 }
 
 }  // namespace

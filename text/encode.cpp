@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/hex.h"
 #include "text/script.h"
 
 namespace tolvarin {
@@ -50,26 +51,13 @@ struct NodesHash {
   }
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // The byte <$XX> at text[at], if the text has that form there.
 std::optional<std::uint8_t> ByteFormAt(std::string_view text, std::size_t at) {
   if (text.size() - at < 5 || text[at] != '<' || text[at + 1] != '$' || text[at + 4] != '>') {
     return std::nullopt;
   }
-  const int high = HexValue(text[at + 2]);
-  const int low = HexValue(text[at + 3]);
+  const int high = HexDigitValue(text[at + 2]);
+  const int low = HexDigitValue(text[at + 3]);
   if (high < 0 || low < 0) {
     return std::nullopt;
   }

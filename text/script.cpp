@@ -1,5 +1,6 @@
 #include "text/script.h"
 
+#include "base/unicode.h"
 #include "text/text_file.h"
 
 namespace tolvarin {
@@ -118,7 +119,7 @@ ScriptRead ReadScript(std::span<const std::uint8_t> fileBytes) {
   const std::string text = DecodeTextFile(fileBytes);
   ScriptRead read;
   std::int64_t lineNumber = 0;
-  for (const std::string_view line : SplitTextLines(text)) {
+  for (const std::string_view line : SplitLines(text)) {
     ++lineNumber;
     if (line.starts_with('@')) {
       const std::string_view digits = line.substr(1);

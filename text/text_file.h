@@ -1,5 +1,5 @@
-// What table files and scripts share as text files: how their bytes become UTF-8 text, how the
-// text splits into lines, and the hex byte strings they and the user write.
+// What table files and scripts share as text files: how their bytes become UTF-8 text, and the hex
+// byte strings they and the user write. Their lines split as base/unicode.h's SplitLines says.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,6 @@ namespace tolvarin {
 // but not valid UTF-8 after it is read as Windows-1251 whole, mark included, so that its first
 // line shows what is wrong with it rather than being guessed at.
 std::string DecodeTextFile(std::span<const std::uint8_t> bytes);
-
-// True when `text` is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// The lines of a text: CR LF, a lone CR and a lone LF each end a line. A final line end adds no
-// empty line after it; an empty text has no lines. The views point into `text`.
-std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 // An even number (at least two) of hex digits, either case, as the bytes they spell in the order
 // written: "8081" is 80 81. Nothing for anything else (an odd count, a blank, a prefix).

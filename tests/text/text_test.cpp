@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
 #include "tests/support/text_tables.h"
 #include "text/encode.h"
 #include "text/insert.h"
@@ -57,7 +58,7 @@ std::string EntryText(const std::string& script) {
 // headers start a line with '@'.
 std::string Meaning(const std::string& script) {
   std::string meaning;
-  for (const std::string_view line : SplitTextLines(script)) {
+  for (const std::string_view line : SplitLines(script)) {
     if (line.starts_with('@')) {
       meaning += '\n';
       meaning += line;
@@ -530,12 +531,10 @@ TEST(Insert, RefusesEachFaultNamingTheBlock) {
   }
 }
 
-TEST(TextFile, DecodesAndSplits) {
+TEST(TextFile, DecodesAndReadsHexBytes) {
   EXPECT_EQ(DecodeTextFile(BytesOf("\xEF\xBB\xBF\xD0\xAF")), "Я");
   EXPECT_EQ(DecodeTextFile(BytesOf("\xDF\x98\xFF")), "Я\xC2\x98я");
   EXPECT_EQ(DecodeTextFile(BytesOf("\xEF\xBB\xBF\xDF")), "п»їЯ");
-  EXPECT_EQ(SplitTextLines("a\r\nb\rc\n\nd"),
-            (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
   EXPECT_EQ(ParseHexBytes("0aFf"), Bytes({0x0A, 0xFF}));
   EXPECT_FALSE(ParseHexBytes("0"));
   EXPECT_FALSE(ParseHexBytes(""));
