@@ -188,10 +188,11 @@ TEST_F(ExtractTest, ViewPackWordsALinesFaultAsDecompressDoes) {
        "Строка BADBAD (FF:8000): пакет начинается за концом образа (смещение 0x3F8000, длина "
        "0x0008, размер образа 0x037743)."},
   };
-  for (const auto& [line, message] : cases) {
+  for (const auto& testCase : cases) {
+    const std::string& line = testCase.first;
     SCOPED_TRACE(line);
-    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { UnpackLine(rom, line); }), message);
-    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { Extract({line}); }), message);
+    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { UnpackLine(rom, line); }), testCase.second);
+    EXPECT_EQ(testing::MessageOfThrown<Error>([&] { Extract({line}); }), testCase.second);
   }
 }
 
