@@ -8,7 +8,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 
 #include "app/jobs.h"
 #include "app/outputs.h"
@@ -25,6 +24,7 @@
 #include "pack/pack.h"
 #include "patch/patch.h"
 #include "rom/internal_header.h"
+#include "rom/pack_name.h"
 #include "rom/pointer_table.h"
 
 namespace tolvarin {
@@ -634,14 +634,13 @@ class PacksFolder {
     if (!std::filesystem::is_directory(PathOf(folder), ec)) {
       throw DataError(texts::NoPacksFolder(FullPath(folder)));
     }
-    // Names are compared with ASCII case folded: a pack's name is hexadecimal digits, and a
-    // folder on a system that ignores case finds the file whichever case the list uses. The
-    // listing only decides which names to ask the file system about.
+    // Names are compared as Windows compares file names (rom's one case fold): a folder on a
+    // system that ignores case finds the file whichever case the list uses, Cyrillic included.
+    // The listing only decides which names to ask the file system about.
     for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
       const std::string name = Utf8Of(it->path().filename());
-      present_.insert(Folded(name));
-      spelled_[Folded(name)] = name;
+      spelled_[FoldPackName(name)] = name;
     }
     listed_ = !ec;
   }
@@ -653,7 +652,7 @@ class PacksFolder {
     const std::optional<std::string> png = PngOf(name);
     const std::string path = PathIn(folder_, fileName);
     std::error_code missing;
-    if ((listed_ && !present_.contains(Folded(fileName))) ||
+    if ((listed_ && !spelled_.contains(FoldPackName(fileName))) ||
         !std::filesystem::exists(PathOf(path), missing)) {
       if (png) {
         throw DataError(texts::PngWithoutPackFile(*png, path));
@@ -669,7 +668,7 @@ class PacksFolder {
     if (std::find(fromPng_.begin(), fromPng_.end(), name) == fromPng_.end()) {
       fromPng_.push_back(name);
     }
-    return PackFromPng(ReadInputFile(*png, texts::FileVoice::kNamedFile), *png, bytes, path);
+    return PackFromPng(ReadInputFile(*png, texts::FileVoice::kNamedFile), *png, bytes);
   }
 
   // The names whose bytes came from a PNG, in the order first read.
@@ -678,18 +677,9 @@ class PacksFolder {
   const std::vector<std::string>& FilesRead() const { return read_; }
 
  private:
-  static std::string Folded(std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') {
-        c = static_cast<char>(c - 'a' + 'A');
-      }
-    }
-    return text;
-  }
-
   // NAME.png's path, in the case the folder spells it, or nothing when there is none.
   std::optional<std::string> PngOf(const std::string& name) const {
-    const std::string folded = Folded(name + ".png");
+    const std::string folded = FoldPackName(name + ".png");
     std::string path = PathIn(folder_, name + ".png");
     if (listed_) {
       const auto spelled = spelled_.find(folded);
@@ -706,7 +696,6 @@ class PacksFolder {
   }
 
   std::string folder_;
-  std::set<std::string> present_;
   std::map<std::string, std::string> spelled_;  // folded name -> the name as the folder has it
   std::vector<std::string> fromPng_;
   bool listed_ = false;

@@ -48,8 +48,7 @@ std::vector<std::uint16_t> SnesValues(std::span<const Rgb> colors) {
 }  // namespace
 
 UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string& pngPath,
-                            std::span<const std::uint8_t> pack, const std::string& packPath,
-                            const UntileOptions& options) {
+                            std::span<const std::uint8_t> pack, const UntileOptions& options) {
   PngImage image;
   if (const PngReadFault fault = TryReadPng(png, image); fault.status != PngReadStatus::kOk) {
     throw DataError(texts::PngReadFailure(fault, pngPath));
@@ -188,7 +187,6 @@ UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string
   result.pack.reserve(static_cast<std::size_t>(skip) + area.size());
   result.pack.assign(pack.begin(), pack.begin() + static_cast<std::ptrdiff_t>(skip));
   result.pack.insert(result.pack.end(), area.begin(), area.end());
-  (void)packPath;
   return result;
 }
 
@@ -200,7 +198,7 @@ std::vector<std::string> Untile(const UntileJob& job) {
   RefuseOutputsOverInputs(outputs, inputs);
   const std::vector<std::uint8_t> png = ReadInputFile(job.pngPath, texts::FileVoice::kNamedFile);
   const std::vector<std::uint8_t> pack = ReadInputFile(job.packPath, texts::FileVoice::kNamedFile);
-  UntileResult result = ImportTilesPng(png, job.pngPath, pack, job.packPath, job.options);
+  UntileResult result = ImportTilesPng(png, job.pngPath, pack, job.options);
   WriteFileAtomic(output, result.pack);
   std::vector<std::string> report = std::move(result.notes);
   report.push_back(texts::UntileDone(FullPath(output),
@@ -210,11 +208,10 @@ std::vector<std::string> Untile(const UntileJob& job) {
 }
 
 std::vector<std::uint8_t> PackFromPng(std::span<const std::uint8_t> png, const std::string& pngPath,
-                                      std::span<const std::uint8_t> pack,
-                                      const std::string& packPath) {
+                                      std::span<const std::uint8_t> pack) {
   UntileOptions options;
   options.requireSettings = true;
-  return ImportTilesPng(png, pngPath, pack, packPath, options).pack;
+  return ImportTilesPng(png, pngPath, pack, options).pack;
 }
 
 std::vector<std::uint8_t> LoadUntileFile(const std::string& path) {

@@ -42,13 +42,12 @@ struct UntileResult {
   std::vector<std::string> notes;
 };
 
-// Takes the PNG file's bytes back into `pack`, the pack's bytes as they are. `pngPath` and
-// `packPath` name the files in messages only. Throws DataError with the place and the reason for
+// Takes the PNG file's bytes back into `pack`, the pack's bytes as they are. `pngPath` names the
+// file in messages only. Throws DataError with the place and the reason for
 // a PNG that cannot be read, settings that are missing or cannot be used, and every image that
 // cannot be taken back exactly.
 UntileResult ImportTilesPng(std::span<const std::uint8_t> png, const std::string& pngPath,
-                            std::span<const std::uint8_t> pack, const std::string& packPath,
-                            const UntileOptions& options);
+                            std::span<const std::uint8_t> pack, const UntileOptions& options);
 
 // What `tolvarin untile` is asked for.
 struct UntileJob {
@@ -67,8 +66,7 @@ std::vector<std::string> Untile(const UntileJob& job);
 // into it by the settings the PNG remembers alone. A PNG that remembers none is refused, as is
 // every image untile refuses; nothing is written.
 std::vector<std::uint8_t> PackFromPng(std::span<const std::uint8_t> png, const std::string& pngPath,
-                                      std::span<const std::uint8_t> pack,
-                                      const std::string& packPath);
+                                      std::span<const std::uint8_t> pack);
 
 // Reads a PNG or a pack file whole; a file that cannot be opened fails as a list file does.
 std::vector<std::uint8_t> LoadUntileFile(const std::string& path);

@@ -55,7 +55,7 @@ const Sheet& TheSheet() {
 void BM_ImportIndexedPng(benchmark::State& state) {
   const Sheet& sheet = TheSheet();
   for (auto _ : state) {
-    UntileResult result = ImportTilesPng(sheet.png, "sheet.png", sheet.pack, "sheet.bin", {});
+    UntileResult result = ImportTilesPng(sheet.png, "sheet.png", sheet.pack, {});
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPackBytes));

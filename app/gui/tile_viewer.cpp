@@ -308,7 +308,7 @@ void TileViewer::LoadPNG1Click() {
     options.transparent = Transparent1->isChecked();
     const std::vector<std::uint8_t> png = LoadUntileFile(pngPath);
     const std::vector<std::uint8_t> pack = LoadUntileFile(packPath_);
-    const UntileResult result = ImportTilesPng(png, pngPath, pack, packPath_, options);
+    const UntileResult result = ImportTilesPng(png, pngPath, pack, options);
     QString question = QString::fromStdString(texts::Visible(
         texts::UntileQuestion(pngPath, packPath_, result.changedTiles, result.tiles)));
     for (const std::string& note : result.notes) {
