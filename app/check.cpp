@@ -18,15 +18,19 @@
 namespace tolvarin {
 namespace {
 
-// A pack's place among the others: its bytes and its line.
+// A pack's place among the others: its bytes [start, end) and its line, in 16 bytes (a pack that
+// lies in the image starts below 0x400000).
 struct PackBytes {
-  FileRange bytes;
+  std::int32_t start;
+  std::int32_t end;
   std::int32_t line;
   std::int32_t length;
+
+  bool Empty() const { return end <= start; }
 };
 
 bool ByStartThenLine(const PackBytes& a, const PackBytes& b) {
-  return a.bytes.start != b.bytes.start ? a.bytes.start < b.bytes.start : a.line < b.line;
+  return a.start != b.start ? a.start < b.start : a.line < b.line;
 }
 
 // The check in its phases: each line alone as it comes (parse, name, the walk of its groups);
@@ -45,7 +49,7 @@ class Checker {
   void AddLine(int index, const PointerLineParse& parse) {
     CheckedLine& line = Line(index);
     Facts& facts = facts_[static_cast<std::size_t>(index)];
-    line.name = parse.line.name;
+    line.name = CheckedName(parse.line.name);
     if (parse.badField) {
       report_.badFields.push_back(*parse.badField);
       return;
@@ -69,8 +73,8 @@ class Checker {
     line.length = parse.line.length;
     if (status == DecodeStatus::kOk) {
       line.walked = true;
-      line.readEnd = extent.readEnd;
-      line.groupEnd = extent.groupEnd;
+      line.readEnd = static_cast<std::int32_t>(extent.readEnd);
+      line.groupEnd = static_cast<std::int32_t>(extent.groupEnd);
     }
   }
 
@@ -92,12 +96,12 @@ class Checker {
   struct Facts {
     PackNameStatus nameStatus = PackNameStatus::kOk;
     DecodeStatus packStatus = DecodeStatus::kOk;
+    bool reencodeShared = false;  // a later line has this one's offset and length
     std::int32_t negativeLength = 0;
     std::int32_t sameName = -1;     // the first line with the same folded name, if earlier
     std::int32_t sameStart = -1;    // the first line starting at the same offset, if earlier
     std::int32_t sameKey = -1;      // the first line with the same offset and length, if earlier
     std::int32_t overlapping = -1;  // a pack with another start that its bytes meet
-    bool reencodeShared = false;    // a later line has this one's offset and length
   };
 
   CheckedLine& Line(int index) { return report_.lines[static_cast<std::size_t>(index)]; }
@@ -127,16 +131,17 @@ class Checker {
   }
 
   // Each line whose name extraction takes, against the first line before it whose name Windows
-  // takes for the same file. The lines are sorted by a hash of the folded name, and only lines of
-  // one hash are folded again and compared: n log n, with 12 bytes a line while it runs.
+  // takes for the same file. The lines are sorted by a 32-bit hash of the folded name, and only
+  // lines of one hash are folded again and compared: n log n, with 8 bytes a line while it runs.
   void CompareNames() {
-    std::vector<std::pair<std::uint64_t, std::int32_t>> keys;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> keys;
     keys.reserve(report_.lines.size());
     for (int index = 0; index < static_cast<int>(report_.lines.size()); ++index) {
       const CheckedLine& line = Line(index);
       if (line.length &&
           facts_[static_cast<std::size_t>(index)].nameStatus == PackNameStatus::kOk) {
-        keys.emplace_back(std::hash<std::string>{}(FoldPackName(line.name)), index);
+        const std::size_t hash = std::hash<std::string>{}(FoldPackName(line.name));
+        keys.emplace_back(static_cast<std::uint32_t>(hash ^ (std::uint64_t{hash} >> 32)), index);
       }
     }
     std::sort(keys.begin(), keys.end());
@@ -174,7 +179,7 @@ class Checker {
       const CheckedLine& line = Line(index);
       if (line.length && *line.offset >= 0 && *line.offset < image_.RomSize()) {
         packs.push_back(
-            {{*line.offset, line.walked ? line.groupEnd : *line.offset}, index, *line.length});
+            {*line.offset, line.walked ? line.groupEnd : *line.offset, index, *line.length});
       }
     }
     std::sort(packs.begin(), packs.end(), ByStartThenLine);
@@ -191,7 +196,7 @@ class Checker {
     std::vector<std::pair<std::int32_t, std::int32_t>> group;  // length, line
     for (std::size_t first = 0; first < packs.size();) {
       std::size_t last = first + 1;
-      while (last < packs.size() && packs[last].bytes.start == packs[first].bytes.start) {
+      while (last < packs.size() && packs[last].start == packs[first].start) {
         ++last;
       }
       if (last - first > 1) {
@@ -226,23 +231,23 @@ class Checker {
     std::size_t later = 0;                // the first pack with bytes after the current start
     for (std::size_t first = 0; first < packs.size();) {
       std::size_t last = first;
-      while (last < packs.size() && packs[last].bytes.start == packs[first].bytes.start) {
+      while (last < packs.size() && packs[last].start == packs[first].start) {
         ++last;
       }
       // Only forward: each pack is passed over once in the whole sweep.
       later = std::max(later, last);
-      while (later < packs.size() && packs[later].bytes.empty()) {
+      while (later < packs.size() && packs[later].Empty()) {
         ++later;
       }
       for (std::size_t k = first; k < last; ++k) {
         const PackBytes& pack = packs[k];
-        if (pack.bytes.empty()) {
+        if (pack.Empty()) {
           continue;
         }
         const PackBytes* other = nullptr;
-        if (furthest != nullptr && furthest->bytes.end > pack.bytes.start) {
+        if (furthest != nullptr && furthest->end > pack.start) {
           other = furthest;
-        } else if (later < packs.size() && packs[later].bytes.start < pack.bytes.end) {
+        } else if (later < packs.size() && packs[later].start < pack.end) {
           other = &packs[later];
         }
         if (other != nullptr) {
@@ -252,9 +257,8 @@ class Checker {
       for (std::size_t k = first; k < last; ++k) {
         // The furthest end; on a tie, the line first in the list.
         const PackBytes& pack = packs[k];
-        if (!pack.bytes.empty() &&
-            (furthest == nullptr || pack.bytes.end > furthest->bytes.end ||
-             (pack.bytes.end == furthest->bytes.end && pack.line < furthest->line))) {
+        if (!pack.Empty() && (furthest == nullptr || pack.end > furthest->end ||
+                              (pack.end == furthest->end && pack.line < furthest->line))) {
           furthest = &pack;
         }
       }
@@ -271,8 +275,8 @@ class Checker {
     for (std::size_t k = 0; k < packs.size(); ++k) {
       const PackBytes& pack = packs[k];
       const CheckedLine& line = Line(pack.line);
-      const std::int64_t packed = line.readEnd - pack.bytes.start;
-      if (k == 0 || pack.bytes.start != packs[k - 1].bytes.start) {
+      const std::int64_t packed = line.readEnd - pack.start;
+      if (k == 0 || pack.start != packs[k - 1].start) {
         ++summary.packs;
         summary.packedBytes += packed;
         longestPacked_ = packed;
@@ -280,10 +284,10 @@ class Checker {
         summary.packedBytes += packed - longestPacked_;
         longestPacked_ = packed;
       }
-      if (k > 0 && pack.bytes.start > coveredUntil) {
-        summary.uncoveredBytes += pack.bytes.start - coveredUntil;
+      if (k > 0 && pack.start > coveredUntil) {
+        summary.uncoveredBytes += pack.start - coveredUntil;
       }
-      coveredUntil = k == 0 ? pack.bytes.end : std::max(coveredUntil, pack.bytes.end);
+      coveredUntil = k == 0 ? pack.end : std::max<std::int64_t>(coveredUntil, pack.end);
     }
   }
 
@@ -434,7 +438,7 @@ CheckReport CheckTable(const RomImage& image, const CheckFindingSink* sink) {
     const std::int32_t recordOffset = kPointerTableOffset + k * kPointerRecordSize;
     const PointerRecord record = ReadPointerRecord(image.RomBytes(), recordOffset);
     PointerLineParse parse;
-    parse.line.name = FormatPointerLine(image, recordOffset).substr(0, 6);
+    parse.line.name = PointerRecordName(recordOffset);
     parse.line.bank = record.address.bank;
     parse.line.high = record.address.High();
     parse.line.low = record.address.Low();
@@ -445,6 +449,11 @@ CheckReport CheckTable(const RomImage& image, const CheckFindingSink* sink) {
 }
 
 }  // namespace
+
+CheckedName::CheckedName(std::string_view name)
+    : size_(static_cast<std::uint8_t>(std::min(name.size(), kCapacity))) {
+  std::copy_n(name.begin(), size_, bytes_.begin());
+}
 
 std::vector<CheckCode> CheckCodes::List() const {
   std::vector<CheckCode> codes;
@@ -503,24 +512,30 @@ std::string_view CheckLevelName(CheckLevel level) {
 }
 
 std::string CheckedLineLabel(const CheckReport& report, int line) {
-  const CheckedLine& checked = report.lines[static_cast<std::size_t>(line)];
-  if (!checked.parsed) {
-    return texts::UnparsedLineLabel(checked.name, line + 1);
-  }
-  return texts::LineLabel(checked.name, checked.bank, checked.address);
+  std::string label;
+  texts::AppendLineLabel(label, texts::CheckedLineNaming(report, line));
+  return label;
 }
 
 std::string CheckFindingText(const CheckReport& report, const CheckFinding& finding) {
-  std::string text(CheckLevelName(finding.level));
-  text += ' ';
-  text += CheckCodeName(finding.code);
-  if (finding.line >= 0) {
-    text += ' ';
-    text += CheckedLineLabel(report, finding.line);  // its name already shown by Visible
-  }
-  text += ": ";
-  text += texts::Visible(texts::CheckFindingWords(report, finding));
+  std::string text;
+  AppendCheckFindingText(text, report, finding);
   return text;
+}
+
+void AppendCheckFindingText(std::string& out, const CheckReport& report,
+                            const CheckFinding& finding) {
+  out += CheckLevelName(finding.level);
+  out += ' ';
+  out += CheckCodeName(finding.code);
+  if (finding.line >= 0) {
+    out += ' ';
+    texts::AppendLineLabel(out, texts::CheckedLineNaming(report, finding.line));
+  }
+  out += ": ";
+  const std::size_t wordsAt = out.size();
+  texts::AppendCheckFindingWords(out, report, finding);
+  texts::MakeVisibleFrom(out, wordsAt);
 }
 
 std::string CheckSummaryText(const CheckSummary& summary) {
@@ -531,7 +546,7 @@ std::string CheckSummaryText(const CheckSummary& summary) {
 std::string CheckReportText(const CheckReport& report) {
   std::string text;
   for (const CheckFinding& finding : report.findings) {
-    text += CheckFindingText(report, finding);
+    AppendCheckFindingText(text, report, finding);
     text += '\n';
   }
   text += CheckSummaryText(report.summary);

@@ -110,19 +110,47 @@ class CheckCodes {
   std::uint16_t bits_ = 0;
 };
 
-// One list line as the check saw it.
+// A line's name, characters 1-6 as extraction names the file, held inside the line: a table that
+// fills the image has hundreds of thousands of lines. Six characters of UTF-8 take at most 24
+// bytes, so a name the line parse gives always fits whole.
+class CheckedName {
+ public:
+  static constexpr std::size_t kCapacity = 24;
+
+  CheckedName() = default;
+  // Keeps the first kCapacity bytes of a longer text.
+  explicit CheckedName(std::string_view name);
+
+  std::string_view View() const { return {bytes_.data(), size_}; }
+  operator std::string_view() const { return View(); }  // NOLINT: a name reads as text
+  std::string String() const { return std::string(View()); }
+
+  friend bool operator==(const CheckedName& a, const CheckedName& b) {
+    return a.View() == b.View();
+  }
+  friend bool operator==(const CheckedName& a, std::string_view b) { return a.View() == b; }
+
+ private:
+  std::array<char, kCapacity> bytes_{};
+  std::uint8_t size_ = 0;
+};
+
+// One list line as the check saw it, in a few bytes: the whole report keeps one a line.
 struct CheckedLine {
-  std::string name;  // characters 1-6, as extraction names the file (set even when parsing fails)
+  CheckedName name;       // set even when parsing fails
   bool parsed = false;    // the address fields parsed (the length may still be bad)
   bool walked = false;    // the pack's groups lie inside the image; readEnd and groupEnd are set
   std::uint8_t bank = 0;  // when parsed
   std::uint16_t address = 0;           // when parsed: high * 0x100 + low
+  std::optional<CheckLevel> worst;     // the worst level of its findings; nothing when it has none
+  CheckCodes codes;                    // its findings' codes
   std::optional<std::int32_t> length;  // when it parsed to a usable (non-negative) value
   std::optional<std::int32_t> offset;  // file offset of the pack, when the address parsed
-  std::int64_t readEnd = 0;            // one past the last byte the decoder reads
-  std::int64_t groupEnd = 0;  // one past the pack's whole last group (may pass the image's end)
-  std::optional<CheckLevel> worst;  // the worst level of its findings; nothing when it has none
-  CheckCodes codes;                 // its findings' codes
+  // One past the last byte the decoder reads, and one past the pack's whole last group (which may
+  // pass the image's end). A pack that lies in the image starts below 0x400000, where the banks
+  // end, and holds at most a record's length, so both fit in 32 bits.
+  std::int32_t readEnd = 0;
+  std::int32_t groupEnd = 0;
 };
 
 struct CheckSummary {
@@ -173,6 +201,10 @@ std::string CheckedLineLabel(const CheckReport& report, int line);
 // "error outside 0376F7 (C3:A2B0): адрес …"; a finding about the image: "info header: …".
 // Control characters in names and messages are shown as \t, \n, \r or \xNN.
 std::string CheckFindingText(const CheckReport& report, const CheckFinding& finding);
+// The same line appended to `out`, without an end of line: the command prints a long report
+// through one buffer.
+void AppendCheckFindingText(std::string& out, const CheckReport& report,
+                            const CheckFinding& finding);
 
 // The one summary line: lines, packs, packed bytes and the bytes no pack covers.
 std::string CheckSummaryText(const CheckSummary& summary);

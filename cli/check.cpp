@@ -1,6 +1,8 @@
 // tolvarin check ROM [-l LIST] [--header MODE] [--tsv]: Check pointers. The findings (or the table
 // with --tsv) on stdout; the exit status says whether there was an error.
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "app/check.h"
 #include "app/jobs.h"
@@ -27,19 +29,29 @@ Runner DefineCheck(CLI::App& command) {
                    "One tab-separated row per list line instead of the findings");
   return [args] {
     const RomImage image = LoadRom(args->rom, args->header);
-    // The findings are printed as the check makes them, one line each, never held together:
-    // a table that fills the image has hundreds of thousands. The rows of --tsv need each
-    // line's findings, so they follow the check.
-    const CheckFindingSink print = [tsv = args->tsv](const CheckReport& report,
-                                                     const CheckFinding& finding) {
+    // The findings are printed as the check makes them, one line each, through one buffer
+    // written out whenever it fills: a table that fills the image has hundreds of thousands of
+    // findings, never held together. The rows of --tsv need each line's findings, so they
+    // follow the check.
+    constexpr std::size_t kFlushAt = std::size_t{1} << 16;
+    std::string printed;
+    printed.reserve(kFlushAt + 1024);
+    const CheckFindingSink print = [tsv = args->tsv, &printed](const CheckReport& report,
+                                                               const CheckFinding& finding) {
       if (!tsv) {
-        WriteToStdout(CheckFindingText(report, finding) + '\n');
+        AppendCheckFindingText(printed, report, finding);
+        printed += '\n';
+        if (printed.size() >= kFlushAt) {
+          WriteToStdout(printed);
+          printed.clear();
+        }
       }
     };
     const CheckReport report =
         args->listGiven->count() > 0
             ? CheckPointerList(image, ListLines(LoadPointerList(args->list)), print)
             : CheckPointerTable(image, print);
+    WriteToStdout(printed);
     if (args->tsv) {
       WriteToStdout(CheckTsvHeader());
       for (const CheckedLine& line : report.lines) {

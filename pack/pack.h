@@ -21,7 +21,7 @@
 
 namespace tolvarin {
 
-enum class DecodeStatus {
+enum class DecodeStatus : std::uint8_t {
   kOk,
   kNegativeLength,      // the length is below 0 ("Range check error")
   kOffsetOutsideImage,  // the first group would start before the image or at or past its end

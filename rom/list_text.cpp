@@ -6,15 +6,8 @@ namespace tolvarin {
 std::vector<std::string_view> SplitUtf8Characters(std::string_view text) {
   std::vector<std::string_view> chars;
   chars.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    std::size_t length = ReadUtf8At(text, i, cp);
-    if (length == 0) {
-      length = 1;
-    }
-    chars.push_back(text.substr(i, length));
-    i += length;
-  }
+  ForEachUtf8Character(text,
+                       [&](std::string_view c, std::optional<char32_t>) { chars.push_back(c); });
   return chars;
 }
 

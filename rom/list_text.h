@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode.h"
+
 namespace tolvarin {
 
 // List file bytes -> list text (UTF-8, CR LF line ends).
@@ -46,5 +48,22 @@ std::string JoinListLines(const std::vector<std::string>& lines);
 // The UTF-8 text split into its characters (code points). A byte that does not start a valid
 // UTF-8 sequence stands for itself as a one-byte character, so any input splits.
 std::vector<std::string_view> SplitUtf8Characters(std::string_view text);
+
+// The same characters, each handed to `visit` in turn with its code point (nothing for a lone
+// byte), without a vector to hold them.
+template <typename Visit>
+void ForEachUtf8Character(std::string_view text, Visit&& visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const std::size_t length = ReadUtf8At(text, i, cp);
+    if (length == 0) {
+      visit(text.substr(i, 1), std::optional<char32_t>());
+      ++i;
+    } else {
+      visit(text.substr(i, length), std::optional<char32_t>(cp));
+      i += length;
+    }
+  }
+}
 
 }  // namespace tolvarin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "base/unicode.h"
@@ -58,15 +59,6 @@ constexpr std::array<CasePairs, 12> kPairs = {{
     {0x1EA0, 0x1EFF},  // Vietnamese
 }};
 
-// The code point of a character SplitUtf8Characters gave, or nothing for a lone byte.
-std::optional<char32_t> CodePointOf(std::string_view c) {
-  char32_t cp = 0;
-  if (ReadUtf8At(c, 0, cp) != c.size()) {
-    return std::nullopt;
-  }
-  return cp;
-}
-
 }  // namespace
 
 char32_t FoldPackNameCharacter(char32_t codePoint) {
@@ -86,14 +78,19 @@ char32_t FoldPackNameCharacter(char32_t codePoint) {
 std::string FoldPackName(std::string_view name) {
   std::string folded;
   folded.reserve(name.size());
-  for (std::string_view c : SplitUtf8Characters(name)) {
-    const std::optional<char32_t> cp = CodePointOf(c);
+  // Most names are ASCII, where the table moves a-z alone.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::transform(name.begin(), name.end(), std::back_inserter(folded),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    return folded;
+  }
+  ForEachUtf8Character(name, [&](std::string_view c, std::optional<char32_t> cp) {
     if (cp) {
       AppendUtf8(folded, FoldPackNameCharacter(*cp));
     } else {
       folded += c;
     }
-  }
+  });
   return folded;
 }
 
@@ -117,15 +114,18 @@ bool IsDeviceName(std::string_view name) {
 }
 
 PackNameStatus PackNameStatusOf(std::string_view name) {
-  for (std::string_view c : SplitUtf8Characters(name)) {
+  bool badCharacter = false;
+  ForEachUtf8Character(name, [&](std::string_view c, std::optional<char32_t>) {
     const auto first = static_cast<unsigned char>(c[0]);
     const bool c1Control = c.size() == 2 && first == 0xC2 &&
                            static_cast<unsigned char>(c[1]) >= 0x80 &&
                            static_cast<unsigned char>(c[1]) <= 0x9F;
-    if (first < 0x20 || first == 0x7F || c1Control ||
-        (c.size() == 1 && std::string_view("/\\:<>\"|?*").find(c[0]) != std::string_view::npos)) {
-      return PackNameStatus::kBadCharacter;
-    }
+    badCharacter =
+        badCharacter || first < 0x20 || first == 0x7F || c1Control ||
+        (c.size() == 1 && std::string_view("/\\:<>\"|?*").find(c[0]) != std::string_view::npos);
+  });
+  if (badCharacter) {
+    return PackNameStatus::kBadCharacter;
   }
   if (name.find_first_not_of('.') == std::string_view::npos) {
     return PackNameStatus::kOnlyDots;

@@ -4,13 +4,14 @@
 // folding makes them equal.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tolvarin {
 
 // Why a name cannot be a pack file's name.
-enum class PackNameStatus {
+enum class PackNameStatus : std::uint8_t {
   kOk,
   kBadCharacter,  // holds / \ : < > " | ? *, a C0 control, DEL or a C1 control (U+0080-U+009F)
   kOnlyDots,      // empty, or dots only: "." and ".." name folders, not files

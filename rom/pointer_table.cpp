@@ -15,19 +15,32 @@ void AppendHexByte(std::string& out, std::uint8_t value) {
   out += kHexDigits[value & 0x0F];
 }
 
+// The record's offset in six hex digits, or more for an offset past FFFFFF: the width pads, it
+// never cuts.
+void AppendOffsetDigits(std::string& out, std::int32_t offset) {
+  const std::size_t start = out.size();
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    const auto digit = static_cast<unsigned>(offset >> shift) & 0x0F;
+    if (digit != 0 || shift < 24 || out.size() > start) {
+      out += kHexDigits[digit];
+    }
+  }
+}
+
 }  // namespace
+
+std::string PointerRecordName(std::int32_t offset) {
+  std::string name;
+  AppendOffsetDigits(name, offset);
+  name.resize(6);
+  return name;
+}
 
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset) {
   const std::uint8_t* record = image.RomBytes().data() + offset;
-  // Six digits, or more for an offset past FFFFFF: the width pads, it never cuts.
   std::string line;
   line.reserve(18);
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const auto digit = static_cast<unsigned>(offset >> shift) & 0x0F;
-    if (digit != 0 || shift < 24 || !line.empty()) {
-      line += kHexDigits[digit];
-    }
-  }
+  AppendOffsetDigits(line, offset);
   line += ':';
   AppendHexByte(line, record[4]);
   AppendHexByte(line, record[3]);

@@ -86,6 +86,9 @@ RecordWriteStatus WritePointerRecord(std::span<std::uint8_t> rom, std::int64_t r
 // The pointer line of the record at `offset`; the 5 record bytes must lie inside the image.
 std::string FormatPointerLine(const RomImage& image, std::int32_t offset);
 
+// The name that line carries (its characters 1-6): the first six digits of the record's offset.
+std::string PointerRecordName(std::int32_t offset);
+
 struct PointerLine {
   std::string name;  // characters 1-6 as they stand (case kept); the file name without ".smc"
   std::int32_t bank = 0;

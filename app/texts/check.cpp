@@ -9,65 +9,88 @@ namespace tolvarin::texts {
 namespace {
 
 // "байты 0x040000–0x04012F": a pack's bytes [start, end).
-std::string PackBytes(std::int64_t start, std::int64_t end) {
-  return "байты " + RangeText(start, end);
+void AppendPackBytes(std::string& out, std::int64_t start, std::int64_t end) {
+  out += "байты ";
+  AppendRange(out, start, end);
 }
 
 }  // namespace
 
-std::string CheckDuplicateName(std::string_view earlier, std::string_view fileName, bool caseOnly) {
-  std::string text = "то же имя, что у строки " + std::string(earlier) +
-                     " выше: распаковка запишет " + std::string(fileName) +
-                     " поверх файла той строки";
+void CheckDuplicateName(std::string& out, const LineNaming& earlier, std::string_view fileName,
+                        bool caseOnly) {
+  out += "то же имя, что у строки ";
+  AppendLineLabel(out, earlier);
+  out += " выше: распаковка запишет ";
+  out += fileName;
+  out += " поверх файла той строки";
   if (caseOnly) {
-    text += " (имена различаются только регистром букв, а в Windows это один файл)";
+    out += " (имена различаются только регистром букв, а в Windows это один файл)";
   }
-  return text;
 }
 
-std::string CheckOverlap(std::int64_t start, std::int64_t end, std::string_view other,
-                         std::int64_t otherStart, std::int64_t otherEnd) {
-  return PackBytes(start, end) + " пересекаются с пакетом " + std::string(other) + " (" +
-         PackBytes(otherStart, otherEnd) + ")";
+void CheckOverlap(std::string& out, std::int64_t start, std::int64_t end, const LineNaming& other,
+                  std::int64_t otherStart, std::int64_t otherEnd) {
+  AppendPackBytes(out, start, end);
+  out += " пересекаются с пакетом ";
+  AppendLineLabel(out, other);
+  out += " (";
+  AppendPackBytes(out, otherStart, otherEnd);
+  out += ')';
 }
 
-std::string CheckShared(std::string_view earlier, std::int64_t offset) {
-  return "пакет начинается там же, где пакет строки " + std::string(earlier) + " выше (смещение " +
-         FileOffsetText(offset) + ")";
+void CheckShared(std::string& out, const LineNaming& earlier, std::int64_t offset) {
+  out += "пакет начинается там же, где пакет строки ";
+  AppendLineLabel(out, earlier);
+  out += " выше (смещение ";
+  AppendFileOffset(out, offset);
+  out += ')';
 }
 
-std::string CheckSharedOtherLength(std::string_view earlier, std::int64_t offset,
-                                   std::int64_t length, std::int64_t earlierLength) {
-  return CheckShared(earlier, offset) + ", но длина другая: 0x" +
-         HexDigits(static_cast<std::uint64_t>(length), 4) + " против 0x" +
-         HexDigits(static_cast<std::uint64_t>(earlierLength), 4);
+void CheckSharedOtherLength(std::string& out, const LineNaming& earlier, std::int64_t offset,
+                            std::int64_t length, std::int64_t earlierLength) {
+  CheckShared(out, earlier, offset);
+  out += ", но длина другая: 0x";
+  out += HexDigits(static_cast<std::uint64_t>(length), 4);
+  out += " против 0x";
+  out += HexDigits(static_cast<std::uint64_t>(earlierLength), 4);
 }
 
-std::string CheckTouchesTable(std::int64_t start, std::int64_t end, std::int64_t tableStart,
-                              std::int64_t tableEnd) {
-  return PackBytes(start, end) + " задевают таблицу указателей (" +
-         RangeText(tableStart, tableEnd) + ")";
+void CheckTouchesTable(std::string& out, std::int64_t start, std::int64_t end,
+                       std::int64_t tableStart, std::int64_t tableEnd) {
+  AppendPackBytes(out, start, end);
+  out += " задевают таблицу указателей (";
+  AppendRange(out, tableStart, tableEnd);
+  out += ')';
 }
 
-std::string CheckTouchesHeaderArea(std::int64_t start, std::int64_t end, std::int64_t areaStart,
-                                   std::int64_t areaEnd) {
-  return PackBytes(start, end) + " задевают внутренний заголовок образа (" +
-         RangeText(areaStart, areaEnd) + ")";
+void CheckTouchesHeaderArea(std::string& out, std::int64_t start, std::int64_t end,
+                            std::int64_t areaStart, std::int64_t areaEnd) {
+  AppendPackBytes(out, start, end);
+  out += " задевают внутренний заголовок образа (";
+  AppendRange(out, areaStart, areaEnd);
+  out += ')';
 }
 
-std::string CheckReencode(std::int64_t packedSize, std::int64_t repackedSize,
-                          std::int64_t firstDifference) {
-  std::string text = "повторная упаковка даёт ";
+void CheckReencode(std::string& out, std::int64_t packedSize, std::int64_t repackedSize,
+                   std::int64_t firstDifference) {
+  out += "повторная упаковка даёт ";
   if (packedSize == repackedSize) {
-    text += "другие байты того же размера (" + CountOf(packedSize, kBytes) + ")";
+    out += "другие байты того же размера (";
+    out += CountOf(packedSize, kBytes);
+    out += ')';
   } else {
-    text += CountOf(repackedSize, kBytes) + " вместо " + std::to_string(packedSize);
+    out += CountOf(repackedSize, kBytes);
+    out += " вместо ";
+    out += std::to_string(packedSize);
   }
-  return text + ", первое отличие по смещению " + FileOffsetText(firstDifference);
+  out += ", первое отличие по смещению ";
+  AppendFileOffset(out, firstDifference);
 }
 
-std::string CheckBankCross(std::int64_t start, std::int64_t end, std::int64_t boundary) {
-  return PackBytes(start, end) + " пересекают границу банка " + FileOffsetText(boundary);
+void CheckBankCross(std::string& out, std::int64_t start, std::int64_t end, std::int64_t boundary) {
+  AppendPackBytes(out, start, end);
+  out += " пересекают границу банка ";
+  AppendFileOffset(out, boundary);
 }
 
 std::string CheckHeaderSkipped(std::int64_t headerSize, bool sizeSuggestsHeader) {
@@ -104,24 +127,33 @@ std::string CheckNothingFound(std::string_view summary) {
   return "Проверка не нашла замечаний.\n" + std::string(summary);
 }
 
-namespace {
-
-std::string Label(const CheckReport& report, std::int32_t line) {
-  return CheckedLineLabel(report, line);
+LineNaming CheckedLineNaming(const CheckReport& report, std::int32_t line) {
+  const CheckedLine& checked = report.lines[static_cast<std::size_t>(line)];
+  if (!checked.parsed) {
+    return {checked.name, std::nullopt, line + 1};
+  }
+  return {checked.name, SnesAddress{checked.bank, checked.address}, 0};
 }
 
-}  // namespace
-
 std::string CheckFindingWords(const CheckReport& report, const CheckFinding& finding) {
+  std::string words;
+  AppendCheckFindingWords(words, report, finding);
+  return words;
+}
+
+void AppendCheckFindingWords(std::string& out, const CheckReport& report,
+                             const CheckFinding& finding) {
   if (finding.line < 0) {
     switch (finding.code) {
       case CheckCode::kHeader:
-        return CheckHeaderSkipped(finding.figures[0], finding.form != 0);
+        out += CheckHeaderSkipped(finding.figures[0], finding.form != 0);
+        return;
       case CheckCode::kNoEnd:
-        return finding.form != 0 ? CheckTableTooShort(finding.figures[0], finding.figures[1])
+        out += finding.form != 0 ? CheckTableTooShort(finding.figures[0], finding.figures[1])
                                  : CheckNoEnd(finding.figures[0]);
+        return;
       default:
-        return {};
+        return;
     }
   }
   const CheckedLine& line = report.lines[static_cast<std::size_t>(finding.line)];
@@ -129,48 +161,63 @@ std::string CheckFindingWords(const CheckReport& report, const CheckFinding& fin
   switch (finding.code) {
     case CheckCode::kLine:
       if (finding.form == kBadField) {
-        return NotValidInteger(report.badFields[static_cast<std::size_t>(finding.figures[0])]);
+        out += NotValidInteger(report.badFields[static_cast<std::size_t>(finding.figures[0])]);
+      } else {
+        out += DecodeFailure(DecodeStatus::kNegativeLength, start, finding.figures[0],
+                             report.imageSize, PackSource::kImage);
       }
-      return DecodeFailure(DecodeStatus::kNegativeLength, start, finding.figures[0],
-                           report.imageSize, PackSource::kImage);
+      return;
     case CheckCode::kName:
-      return BadPackName(line.name);
+      out += BadPackName(line.name);
+      return;
     case CheckCode::kOutside:
-      return DecodeFailure(DecodeStatus::kOffsetOutsideImage, start, *line.length, report.imageSize,
+      out += DecodeFailure(DecodeStatus::kOffsetOutsideImage, start, *line.length, report.imageSize,
                            PackSource::kImage);
+      return;
     case CheckCode::kPastEnd:
-      return DecodeFailure(static_cast<DecodeStatus>(finding.form), start, *line.length,
+      out += DecodeFailure(static_cast<DecodeStatus>(finding.form), start, *line.length,
                            report.imageSize, PackSource::kImage);
+      return;
     case CheckCode::kLength:
-      return CheckLength(*line.length, finding.figures[0]);
+      out += CheckLength(*line.length, finding.figures[0]);
+      return;
     case CheckCode::kDuplicateName:
-      return CheckDuplicateName(Label(report, finding.other), line.name + ".smc",
-                                finding.form != 0);
+      CheckDuplicateName(out, CheckedLineNaming(report, finding.other), line.name.String() + ".smc",
+                         finding.form != 0);
+      return;
     case CheckCode::kOverlap: {
       const CheckedLine& other = report.lines[static_cast<std::size_t>(finding.other)];
-      return CheckOverlap(start, line.groupEnd, Label(report, finding.other), *other.offset,
-                          other.groupEnd);
+      CheckOverlap(out, start, line.groupEnd, CheckedLineNaming(report, finding.other),
+                   *other.offset, other.groupEnd);
+      return;
     }
     case CheckCode::kShared: {
       const CheckedLine& other = report.lines[static_cast<std::size_t>(finding.other)];
-      return finding.form != 0 ? CheckSharedOtherLength(Label(report, finding.other), start,
-                                                        *line.length, *other.length)
-                               : CheckShared(Label(report, finding.other), start);
+      if (finding.form != 0) {
+        CheckSharedOtherLength(out, CheckedLineNaming(report, finding.other), start, *line.length,
+                               *other.length);
+      } else {
+        CheckShared(out, CheckedLineNaming(report, finding.other), start);
+      }
+      return;
     }
     case CheckCode::kTable:
-      return finding.form == kPointerTableArea
-                 ? CheckTouchesTable(start, line.groupEnd, finding.figures[0], finding.figures[1])
-                 : CheckTouchesHeaderArea(start, line.groupEnd, finding.figures[0],
-                                          finding.figures[1]);
+      if (finding.form == kPointerTableArea) {
+        CheckTouchesTable(out, start, line.groupEnd, finding.figures[0], finding.figures[1]);
+      } else {
+        CheckTouchesHeaderArea(out, start, line.groupEnd, finding.figures[0], finding.figures[1]);
+      }
+      return;
     case CheckCode::kReencode:
-      return CheckReencode(line.readEnd - start, finding.figures[0], finding.figures[1]);
+      CheckReencode(out, line.readEnd - start, finding.figures[0], finding.figures[1]);
+      return;
     case CheckCode::kBankCross:
-      return CheckBankCross(start, line.groupEnd, finding.figures[0]);
+      CheckBankCross(out, start, line.groupEnd, finding.figures[0]);
+      return;
     case CheckCode::kHeader:
     case CheckCode::kNoEnd:
-      break;
+      return;
   }
-  return {};
 }
 
 std::string CheckLength(std::int64_t length, std::int64_t largest) {

@@ -7,28 +7,35 @@
 #include <string_view>
 
 #include "app/check.h"
+#include "app/texts/mechanics.h"
 
 namespace tolvarin::texts {
 
 // A finding's words follow the line's label and a colon, so they start in lower case. Offsets are
 // file offsets as in the image without a copier header; ranges name their first and last byte.
 
-// `earlier` labels the earlier line; `caseOnly` when the two names differ only in letter case.
-std::string CheckDuplicateName(std::string_view earlier, std::string_view fileName, bool caseOnly);
+// The sentences a line's findings are worded with, each appended to `out`: a long report words
+// millions of findings into one buffer. `earlier` and `other` name the other line.
+
+// `caseOnly` when the two names differ only in letter case.
+void CheckDuplicateName(std::string& out, const LineNaming& earlier, std::string_view fileName,
+                        bool caseOnly);
 // [start, end) and [otherStart, otherEnd) are the two packs' bytes.
-std::string CheckOverlap(std::int64_t start, std::int64_t end, std::string_view other,
-                         std::int64_t otherStart, std::int64_t otherEnd);
-std::string CheckShared(std::string_view earlier, std::int64_t offset);
-std::string CheckSharedOtherLength(std::string_view earlier, std::int64_t offset,
-                                   std::int64_t length, std::int64_t earlierLength);
-std::string CheckTouchesTable(std::int64_t start, std::int64_t end, std::int64_t tableStart,
-                              std::int64_t tableEnd);
-std::string CheckTouchesHeaderArea(std::int64_t start, std::int64_t end, std::int64_t areaStart,
-                                   std::int64_t areaEnd);
+void CheckOverlap(std::string& out, std::int64_t start, std::int64_t end, const LineNaming& other,
+                  std::int64_t otherStart, std::int64_t otherEnd);
+void CheckShared(std::string& out, const LineNaming& earlier, std::int64_t offset);
+void CheckSharedOtherLength(std::string& out, const LineNaming& earlier, std::int64_t offset,
+                            std::int64_t length, std::int64_t earlierLength);
+void CheckTouchesTable(std::string& out, std::int64_t start, std::int64_t end,
+                       std::int64_t tableStart, std::int64_t tableEnd);
+void CheckTouchesHeaderArea(std::string& out, std::int64_t start, std::int64_t end,
+                            std::int64_t areaStart, std::int64_t areaEnd);
 // `firstDifference` is the file offset of the first byte that differs (or where one ends).
-std::string CheckReencode(std::int64_t packedSize, std::int64_t repackedSize,
-                          std::int64_t firstDifference);
-std::string CheckBankCross(std::int64_t start, std::int64_t end, std::int64_t boundary);
+void CheckReencode(std::string& out, std::int64_t packedSize, std::int64_t repackedSize,
+                   std::int64_t firstDifference);
+void CheckBankCross(std::string& out, std::int64_t start, std::int64_t end, std::int64_t boundary);
+
+// The sentences about the image.
 // `sizeSuggestsHeader`: the file's size is 512 more than a multiple of 0x8000.
 std::string CheckHeaderSkipped(std::int64_t headerSize, bool sizeSuggestsHeader);
 std::string CheckTableTooShort(std::int64_t imageSize, std::int64_t tableOffset);
@@ -63,10 +70,16 @@ inline const CheckLevelNaming& CheckLevelNames(CheckLevel level) {
   return kCheckLevels[static_cast<std::size_t>(level)];
 }
 
+// How the findings name line `line` of the report (its label).
+LineNaming CheckedLineNaming(const CheckReport& report, std::int32_t line);
+
 // The finding's sentence, without its level, code and line: "байты 0x010300–0x010303
 // пересекаются с пакетом OVER02 (82:8302) (байты 0x010302–0x010303)". Other lines are named by
 // their labels; figures come from the finding, its line and the report.
 std::string CheckFindingWords(const CheckReport& report, const CheckFinding& finding);
+// The same words appended to `out`.
+void AppendCheckFindingWords(std::string& out, const CheckReport& report,
+                             const CheckFinding& finding);
 
 // A length no record can hold: `length` is FFFF (the end marker) or more; `largest` is the
 // largest a record holds.

@@ -1,7 +1,9 @@
 #include "app/texts/mechanics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "rom/list_text.h"
@@ -41,33 +43,44 @@ namespace {
 // a long report writes millions of figures, so without a format string to parse each time.
 void AppendHex(std::string& out, std::uint64_t value, int minDigits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char digits[16];
-  int count = 0;
+  const std::size_t count = std::max<std::size_t>(1, (std::bit_width(value) + 3) / 4);
+  const std::size_t width = std::max(count, static_cast<std::size_t>(std::max(minDigits, 0)));
+  // The zeros first, then each digit written in place from the end.
+  const std::size_t at = out.size();
+  out.append(width, '0');
+  char* digit = out.data() + at + width;
   do {
-    digits[count++] = kDigits[value & 0xF];
+    *--digit = kDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  for (int k = count; k < minDigits; ++k) {
-    out += '0';
-  }
-  while (count > 0) {
-    out += digits[--count];
-  }
 }
 
 }  // namespace
 
-std::string FileOffsetText(std::int64_t offset, int minDigits) {
+void AppendFileOffset(std::string& out, std::int64_t offset, int minDigits) {
   // Negated as unsigned, so that the most negative value has a magnitude too.
   const std::uint64_t magnitude =
       offset < 0 ? 0 - static_cast<std::uint64_t>(offset) : static_cast<std::uint64_t>(offset);
-  std::string text = offset < 0 ? "-0x" : "0x";
-  AppendHex(text, magnitude, minDigits);
+  out += offset < 0 ? "-0x" : "0x";
+  AppendHex(out, magnitude, minDigits);
+}
+
+void AppendRange(std::string& out, std::int64_t start, std::int64_t end) {
+  AppendFileOffset(out, start);
+  out += "–";
+  AppendFileOffset(out, end - 1);
+}
+
+std::string FileOffsetText(std::int64_t offset, int minDigits) {
+  std::string text;
+  AppendFileOffset(text, offset, minDigits);
   return text;
 }
 
 std::string RangeText(std::int64_t start, std::int64_t end) {
-  return FileOffsetText(start) + "–" + FileOffsetText(end - 1);
+  std::string text;
+  AppendRange(text, start, end);
+  return text;
 }
 
 std::string HexDigits(std::uint64_t value, int minDigits) {
@@ -91,11 +104,32 @@ std::string LineLabel(std::string_view name, std::uint8_t bank, std::uint16_t ad
 }
 
 std::string LineLabel(std::string_view name, SnesAddress address) {
-  return Visible(name) + " (" + Address(address) + ")";
+  std::string text;
+  AppendLineLabel(text, {name, address, 0});
+  return text;
 }
 
 std::string UnparsedLineLabel(std::string_view name, std::int64_t lineNumber) {
-  return Visible(name) + " (строка " + std::to_string(lineNumber) + ")";
+  std::string text;
+  AppendLineLabel(text, {name, std::nullopt, lineNumber});
+  return text;
+}
+
+void AppendLineLabel(std::string& out, const LineNaming& line) {
+  const std::size_t nameAt = out.size();
+  out += line.name;
+  MakeVisibleFrom(out, nameAt);
+  if (line.address) {
+    out += " (";
+    AppendHex(out, line.address->bank, 2);
+    out += ':';
+    AppendHex(out, line.address->address, 4);
+    out += ')';
+  } else {
+    out += " (строка ";
+    out += std::to_string(line.lineNumber);
+    out += ')';
+  }
 }
 
 namespace {
@@ -133,12 +167,43 @@ std::string Sentence(std::string_view words) {
 
 // --- The user's data in messages ----------------------------------------------------------------
 
+namespace {
+
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// Whether `text` holds a control byte. Every message passes through here, a long report millions
+// of them: eight bytes are tested at a time. In each byte's high bit, (w - 0x20) & ~w is set
+// exactly when some byte of w is below 0x20, and the same with 0x01 on w ^ 0x7F when one is 0x7F.
+bool HoldsControlByte(std::string_view text) {
+  constexpr std::uint64_t kEach = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = kEach * 0x80;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t del = word ^ (kEach * 0x7F);
+    if ((((word - kEach * 0x20) & ~word) | ((del - kEach) & ~del)) & kHigh) {
+      return true;
+    }
+  }
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), IsControlByte);
+}
+
+}  // namespace
+
+void MakeVisibleFrom(std::string& text, std::size_t from) {
+  if (HoldsControlByte(std::string_view(text).substr(from))) {
+    const std::string shown = Visible(std::string_view(text).substr(from));
+    text.replace(from, std::string::npos, shown);
+  }
+}
+
 std::string Visible(std::string_view text) {
   // Most texts hold no control byte at all: one copy then, not a byte-by-byte build.
-  if (std::none_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-      })) {
+  if (!HoldsControlByte(text)) {
     return std::string(text);
   }
   std::string shown;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ std::string FileOffsetText(std::int64_t offset, int minDigits = 6);
 // writes them.
 std::string RangeText(std::int64_t start, std::int64_t end);
 
+// The same two, appended to `out`: a long report writes millions of them into one buffer.
+void AppendFileOffset(std::string& out, std::int64_t offset, int minDigits = 6);
+void AppendRange(std::string& out, std::int64_t start, std::int64_t end);
+
 // "01A3": a value's uppercase hex digits without a prefix, at least `minDigits` of them (a length
 // as a record holds it, a checksum, a CRC).
 std::string HexDigits(std::uint64_t value, int minDigits);
@@ -66,6 +71,17 @@ std::string LineLabel(std::string_view name, SnesAddress address);
 // "0376FC (строка 2)": a line whose address does not parse, by its name and its number from 1.
 std::string UnparsedLineLabel(std::string_view name, std::int64_t lineNumber);
 
+// A line as a message names it, for the sentences that name another line: its label is the
+// LineLabel of `name` and `address`, or without an address the UnparsedLineLabel of `lineNumber`.
+struct LineNaming {
+  std::string_view name;
+  std::optional<SnesAddress> address;
+  std::int64_t lineNumber = 0;
+};
+
+// The label of `line` appended to `out`.
+void AppendLineLabel(std::string& out, const LineNaming& line);
+
 // "Строка <label>: <words>.": the full stop is added unless the words end in one.
 std::string LineFault(std::string_view label, std::string_view words);
 
@@ -80,6 +96,10 @@ std::string Sentence(std::string_view words);
 // Bytes below 0x20 and 0x7F shown as \t, \n, \r or \xHH, so that they can be seen and cannot steer
 // a terminal; every other byte as it is.
 std::string Visible(std::string_view text);
+
+// Makes the bytes of `text` from `from` on Visible, in place: the words of a message written
+// into a buffer that already holds what comes before them.
+void MakeVisibleFrom(std::string& text, std::size_t from);
 
 // How many characters of a quoted field a message shows at most (besides the "…" marks).
 inline constexpr std::size_t kShownFieldCharacters = 60;

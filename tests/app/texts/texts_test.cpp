@@ -107,6 +107,10 @@ TEST(FileOffsetText, SixDigitsInMessagesAndAsFewAsNeededForScripts) {
   EXPECT_EQ(FileOffsetText(0x21A2B0, 1), "0x21A2B0");
   EXPECT_EQ(FileOffsetText(-0x10000, 1), "-0x10000");
   EXPECT_EQ(FileOffsetText(std::numeric_limits<std::int64_t>::min(), 1), "-0x8000000000000000");
+  // Padding wider than any value's digits, and a value with all sixteen.
+  EXPECT_EQ(FileOffsetText(0x10, 20), "0x00000000000000000010");
+  EXPECT_EQ(HexDigits(std::numeric_limits<std::uint64_t>::max(), 4), "FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(RangeText(0x10, 0x20), "0x000010–0x00001F");
 }
 
 // The user's bytes in a message: shown, never obeyed, and never a megabyte long.
@@ -153,6 +157,45 @@ TEST(Field, ControlBytesShowAndLongFieldsShortenAroundTheFault) {
     EXPECT_EQ(Field(c.text, c.focus), c.shown);
   }
   EXPECT_EQ(Visible(sixty + "\x1B"), sixty + "\\x1B");  // Visible never shortens
+}
+
+// Every byte value at every place of a text long enough to be tested eight bytes at a time: only
+// the bytes below 0x20 and 0x7F are shown as escapes, wherever they stand.
+TEST(Visible, EscapesExactlyTheControlBytesWhereverTheyStand) {
+  const auto escaped = [](unsigned char byte) -> std::string {
+    switch (byte) {
+      case '\t':
+        return "\\t";
+      case '\n':
+        return "\\n";
+      case '\r':
+        return "\\r";
+      default: {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+      }
+    }
+  };
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    const bool control = byte < 0x20 || byte == 0x7F;
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(19, 'a');
+      text[at] = static_cast<char>(byte);
+      std::string expected = text;
+      if (control) {
+        expected = std::string(at, 'a') + escaped(byte) + std::string(18 - at, 'a');
+      }
+      ASSERT_EQ(Visible(text), expected) << "byte " << value << " at " << at;
+      std::string tail = "ab" + text;
+      MakeVisibleFrom(tail, 2);
+      ASSERT_EQ(tail, "ab" + expected) << "byte " << value << " at " << at;
+    }
+  }
+  // Neighbours of the limits in every byte of a word at once, and a word of letters above 0x7F.
+  EXPECT_EQ(Visible("\x20\x20\x20\x20\x20\x20\x20\x20"), "        ");
+  EXPECT_EQ(Visible("\x7E\x80\x7E\x80\x7E\x80\x7E\x80"), "\x7E\x80\x7E\x80\x7E\x80\x7E\x80");
+  EXPECT_EQ(Visible("ЖЖЖЖЖЖЖЖ"), "ЖЖЖЖЖЖЖЖ");
 }
 
 TEST(Field, AFieldThatIsNoNumberIsQuotedAroundItsFirstWrongCharacter) {
