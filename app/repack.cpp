@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -113,12 +112,6 @@ struct TableRecord {
 
   FileRange Space() const { return {offset, std::max<std::int64_t>(offset, end)}; }
 };
-
-std::string RecordName(std::int32_t record) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%06X", static_cast<unsigned>(record));
-  return name;
-}
 
 // Every record of the image's table with its pack's bytes, read straight from the records. Every
 // pack the table names holds its bytes, whether or not the job's list names its line: the
@@ -415,7 +408,7 @@ void CheckFreeRanges(const RepackOptions& options, std::int64_t finalSize, const
   for (const FileRange& range : options.freeRanges) {
     for (std::size_t i = 0; i < records.size(); ++i) {
       if (Overlaps(range, records[i].Space())) {
-        std::string name = RecordName(records[i].record);
+        std::string name = PointerRecordName(records[i].record);
         for (const JobLine& line : lines) {
           if (line.entry == i) {
             name = line.Name();
@@ -431,7 +424,7 @@ void CheckFreeRanges(const RepackOptions& options, std::int64_t finalSize, const
 }
 
 std::string TableLabel(const TableRecord& entry) {
-  return texts::LineLabel(RecordName(entry.record), entry.values.address);
+  return texts::LineLabel(PointerRecordName(entry.record), entry.values.address);
 }
 
 // The new image: the old one (grown if asked), the changed packs and the records that point at
@@ -533,7 +526,7 @@ RepackResult RepackImage(std::span<const std::uint8_t> image,
   } else {
     job.lines.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
-      job.lines.push_back(MakeJobLine(i, RecordName(table[i].record)));
+      job.lines.push_back(MakeJobLine(i, PointerRecordName(table[i].record)));
     }
   }
   CheckFreeRanges(options, finalSize, tableExtent, table, job.lines);
@@ -711,14 +704,13 @@ void RefuseOutputsOverPackFiles(const RepackOutputs& outputs,
     if (out->empty()) {
       continue;
     }
-    std::string outName = Utf8Of(PathOf(*out).filename());
-    std::transform(outName.begin(), outName.end(), outName.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+    // Only a pack file whose name Windows takes for the output's can be the same file; a hard
+    // link under another name is left alone, as the output replaces its own name, never the
+    // file behind it.
+    const std::string outName = FoldPackName(Utf8Of(PathOf(*out).filename()));
     for (const std::string& packFile : packFiles) {
-      std::string packName = Utf8Of(PathOf(packFile).filename());
-      std::transform(packName.begin(), packName.end(), packName.begin(),
-                     [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-      if (packName == outName && OutputReaches(*out, packFile)) {
+      if (FoldPackName(Utf8Of(PathOf(packFile).filename())) == outName &&
+          OutputReaches(*out, packFile)) {
         throw DataError(texts::OutputIsInput(FullPath(*out), FullPath(packFile)));
       }
     }

@@ -3,6 +3,9 @@
 // where Node.js runs the tests), the new image extracted again with its own table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "tests/app/repack/repack_fixture.h"
 #include "tests/patch/bps_checker.h"
 #include "tests/patch/ips_reader.h"
@@ -227,6 +230,24 @@ TEST_F(RepackCommand, NoOutputMayBeAPackFileItReads) {
     EXPECT_FALSE(fs::exists(folder_.path() / "out.smc"));
   }
 }
+
+#ifdef _WIN32
+// On Windows a name in another letter case is the same file: an output spelt so over a pack file
+// the job reads is refused as the file itself is.
+TEST_F(RepackCommand, NoOutputMayBeAPackFileItReadsInAnotherLetterCase) {
+  WriteBytes(Pack(0), PackData(0x400, 1, 9));
+  const Bytes edited = ReadBytes(Pack(0));
+  std::string lower = image_.lines[0].substr(0, 6);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(c)); });
+  ASSERT_NE(lower, image_.lines[0].substr(0, 6));
+  const ToolRun run =
+      RunTool({"repack", rom_, folder_ / "packs", "-o", folder_ / ("packs/" + lower + ".smc")});
+  EXPECT_EQ(run.exitCode, 1) << Describe(run);
+  EXPECT_NE(run.err.find("входной файл"), std::string::npos) << run.err;
+  EXPECT_TRUE(ReadBytes(Pack(0)) == edited);
+}
+#endif
 
 // Every output is checked before any is written: a patch that cannot be written leaves OUT as
 // it was (absent here, or its old bytes).
