@@ -559,44 +559,53 @@ std::string CheckTsvHeader() {
 }
 
 std::string CheckTsvRow(const CheckedLine& line) {
-  std::string text = texts::Visible(line.name);
-  text += '\t';
-  if (line.parsed) {
-    text += texts::Address({line.bank, line.address});
-  }
-  text += '\t';
-  if (line.offset) {
-    text += texts::FileOffsetText(*line.offset);
-  }
-  text += '\t';
-  if (line.length) {
-    text += std::to_string(*line.length);
-  }
-  text += '\t';
-  if (line.walked) {
-    text += std::to_string(line.readEnd - *line.offset);
-  }
-  text += '\t';
-  if (line.walked) {
-    text += texts::FileOffsetText(line.groupEnd);
-  }
-  text += '\t';
-  text += line.worst ? CheckLevelName(*line.worst) : "ok";
-  text += '\t';
-  bool first = true;
-  for (const CheckCode code : line.codes.List()) {
-    text += first ? "" : ",";
-    text += CheckCodeName(code);
-    first = false;
-  }
-  text += '\n';
+  std::string text;
+  AppendCheckTsvRow(text, line);
   return text;
+}
+
+void AppendCheckTsvRow(std::string& out, const CheckedLine& line) {
+  const std::size_t nameAt = out.size();
+  out += line.name;
+  texts::MakeVisibleFrom(out, nameAt);
+  out += '\t';
+  if (line.parsed) {
+    out += texts::Address({line.bank, line.address});
+  }
+  out += '\t';
+  if (line.offset) {
+    texts::AppendFileOffset(out, *line.offset);
+  }
+  out += '\t';
+  if (line.length) {
+    out += std::to_string(*line.length);
+  }
+  out += '\t';
+  if (line.walked) {
+    out += std::to_string(line.readEnd - *line.offset);
+  }
+  out += '\t';
+  if (line.walked) {
+    texts::AppendFileOffset(out, line.groupEnd);
+  }
+  out += '\t';
+  out += line.worst ? CheckLevelName(*line.worst) : "ok";
+  out += '\t';
+  bool first = true;
+  for (int k = 0; k < kCheckCodeCount; ++k) {
+    if (line.codes.Has(static_cast<CheckCode>(k))) {
+      out += first ? "" : ",";
+      out += CheckCodeName(static_cast<CheckCode>(k));
+      first = false;
+    }
+  }
+  out += '\n';
 }
 
 std::string CheckReportTsv(const CheckReport& report) {
   std::string text = CheckTsvHeader();
   for (const CheckedLine& line : report.lines) {
-    text += CheckTsvRow(line);
+    AppendCheckTsvRow(text, line);
   }
   return text;
 }

@@ -216,6 +216,8 @@ std::string CheckReportText(const CheckReport& report);
 // The header row of CheckReportTsv, and the row of one line, each ended by "\n".
 std::string CheckTsvHeader();
 std::string CheckTsvRow(const CheckedLine& line);
+// The same row appended to `out`.
+void AppendCheckTsvRow(std::string& out, const CheckedLine& line);
 
 // A header row, then one row per list line, tab-separated:
 // name, address, offset, length, packed, group_end, status, codes.

@@ -25,17 +25,24 @@ namespace {
 std::string imagePath;
 std::map<std::string, double> cpuSeconds;  // per iteration, by benchmark
 
-// What the command line does with each finding: its line of text, written and forgotten.
+// What the command line does with each finding: its line of text appended to one buffer, which
+// is handed on (and here dropped) whenever it fills.
 std::size_t PrintedCheck(const RomImage& image, CheckReport* out) {
+  constexpr std::size_t kFlushAt = std::size_t{1} << 16;
   std::size_t bytes = 0;
-  std::string line;
+  std::string printed;
+  printed.reserve(kFlushAt + 1024);
   const CheckFindingSink print = [&](const CheckReport& report, const CheckFinding& finding) {
-    line = CheckFindingText(report, finding);
-    line += '\n';
-    bytes += line.size();
+    AppendCheckFindingText(printed, report, finding);
+    printed += '\n';
+    if (printed.size() >= kFlushAt) {
+      bytes += printed.size();
+      benchmark::DoNotOptimize(printed.data());
+      printed.clear();
+    }
   };
   CheckReport report = CheckPointerTable(image, print);
-  bytes += CheckSummaryText(report.summary).size() + 1;
+  bytes += printed.size() + CheckSummaryText(report.summary).size() + 1;
   if (out != nullptr) {
     *out = std::move(report);
   }

@@ -36,30 +36,34 @@ Runner DefineCheck(CLI::App& command) {
     constexpr std::size_t kFlushAt = std::size_t{1} << 16;
     std::string printed;
     printed.reserve(kFlushAt + 1024);
-    const CheckFindingSink print = [tsv = args->tsv, &printed](const CheckReport& report,
-                                                               const CheckFinding& finding) {
-      if (!tsv) {
+    const auto writeWhenFull = [&printed] {
+      if (printed.size() >= kFlushAt) {
+        WriteToStdout(printed);
+        printed.clear();
+      }
+    };
+    const CheckFindingSink print = [&](const CheckReport& report, const CheckFinding& finding) {
+      if (!args->tsv) {
         AppendCheckFindingText(printed, report, finding);
         printed += '\n';
-        if (printed.size() >= kFlushAt) {
-          WriteToStdout(printed);
-          printed.clear();
-        }
+        writeWhenFull();
       }
     };
     const CheckReport report =
         args->listGiven->count() > 0
             ? CheckPointerList(image, ListLines(LoadPointerList(args->list)), print)
             : CheckPointerTable(image, print);
-    WriteToStdout(printed);
     if (args->tsv) {
-      WriteToStdout(CheckTsvHeader());
+      printed += CheckTsvHeader();
       for (const CheckedLine& line : report.lines) {
-        WriteToStdout(CheckTsvRow(line));
+        AppendCheckTsvRow(printed, line);
+        writeWhenFull();
       }
     } else {
-      WriteToStdout(CheckSummaryText(report.summary) + '\n');
+      printed += CheckSummaryText(report.summary);
+      printed += '\n';
     }
+    WriteToStdout(printed);
     return report.HasError() ? kExitFailure : 0;
   };
 }
