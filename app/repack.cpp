@@ -643,10 +643,13 @@ class PacksFolder {
   std::optional<Bytes> Read(const std::string& name) {
     const std::string fileName = name + ".smc";
     const std::optional<std::string> png = PngOf(name);
+    const bool unlisted = listed_ && !spelled_.contains(FoldPackName(fileName));
+    if (unlisted && !png) {
+      return std::nullopt;  // most names of a long table: no path to make or ask about
+    }
     const std::string path = PathIn(folder_, fileName);
     std::error_code missing;
-    if ((listed_ && !spelled_.contains(FoldPackName(fileName))) ||
-        !std::filesystem::exists(PathOf(path), missing)) {
+    if (unlisted || !std::filesystem::exists(PathOf(path), missing)) {
       if (png) {
         throw DataError(texts::PngWithoutPackFile(*png, path));
       }
@@ -672,14 +675,15 @@ class PacksFolder {
  private:
   // NAME.png's path, in the case the folder spells it, or nothing when there is none.
   std::optional<std::string> PngOf(const std::string& name) const {
-    const std::string folded = FoldPackName(name + ".png");
-    std::string path = PathIn(folder_, name + ".png");
+    std::string path;
     if (listed_) {
-      const auto spelled = spelled_.find(folded);
+      const auto spelled = spelled_.find(FoldPackName(name + ".png"));
       if (spelled == spelled_.end()) {
         return std::nullopt;
       }
       path = PathIn(folder_, spelled->second);
+    } else {
+      path = PathIn(folder_, name + ".png");
     }
     std::error_code missing;
     if (!std::filesystem::is_regular_file(PathOf(path), missing)) {
