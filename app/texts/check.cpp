@@ -55,20 +55,29 @@ void CheckSharedOtherLength(std::string& out, const LineNaming& earlier, std::in
   out += HexDigits(static_cast<std::uint64_t>(earlierLength), 4);
 }
 
+namespace {
+
+// "байты … задевают <what> (<area>)".
+void CheckTouches(std::string& out, std::int64_t start, std::int64_t end, std::string_view what,
+                  std::int64_t areaStart, std::int64_t areaEnd) {
+  AppendPackBytes(out, start, end);
+  out += " задевают ";
+  out += what;
+  out += " (";
+  AppendRange(out, areaStart, areaEnd);
+  out += ')';
+}
+
+}  // namespace
+
 void CheckTouchesTable(std::string& out, std::int64_t start, std::int64_t end,
                        std::int64_t tableStart, std::int64_t tableEnd) {
-  AppendPackBytes(out, start, end);
-  out += " задевают таблицу указателей (";
-  AppendRange(out, tableStart, tableEnd);
-  out += ')';
+  CheckTouches(out, start, end, "таблицу указателей", tableStart, tableEnd);
 }
 
 void CheckTouchesHeaderArea(std::string& out, std::int64_t start, std::int64_t end,
                             std::int64_t areaStart, std::int64_t areaEnd) {
-  AppendPackBytes(out, start, end);
-  out += " задевают внутренний заголовок образа (";
-  AppendRange(out, areaStart, areaEnd);
-  out += ')';
+  CheckTouches(out, start, end, "внутренний заголовок образа", areaStart, areaEnd);
 }
 
 void CheckReencode(std::string& out, std::int64_t packedSize, std::int64_t repackedSize,
