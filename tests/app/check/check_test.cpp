@@ -342,6 +342,15 @@ TEST(Check, NamesDifferingInCaseAreOneFileOnWindows) {
             "(82:8100) выше (смещение 0x010100)\n"
             "Итого: 5 строк, 3 пакета, 12 байт в упакованном виде; между началом первого пакета "
             "и концом последнего не покрыто пакетами: 504 байта.\n");
+
+  // The widest name a line can have, six four-byte characters, is kept whole.
+  const std::string widest = "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600";
+  const CheckReport wide =
+      CheckPointerList(testing::MakeRom(image), {widest + ":828000|0010", widest + ":828100|0010"});
+  ASSERT_EQ(wide.findings.size(), 1u);
+  EXPECT_EQ(CheckFindingText(wide, wide.findings[0]),
+            "warning duplicate-name " + widest + " (82:8100): то же имя, что у строки " + widest +
+                " (82:8000) выше: распаковка запишет " + widest + ".smc поверх файла той строки");
 }
 
 TEST(Check, OverlapNamesAPackItReallyOverlaps) {
