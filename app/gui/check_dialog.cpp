@@ -1,12 +1,13 @@
 #include "app/gui/check_dialog.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/texts.h"
@@ -32,42 +33,92 @@ QIcon LevelIcon(CheckLevel level) {
 
 constexpr int kLineRole = Qt::UserRole;
 
+// The findings as the table shows them: each row worded when the view asks for it, the last one
+// kept, as a view asks for each cell and role of a row in turn.
+class CheckRowsModel : public QAbstractTableModel {
+ public:
+  CheckRowsModel(Prompts::CheckRows rows, QObject* parent)
+      : QAbstractTableModel(parent), rows_(std::move(rows)) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : rows_.size();
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= 4) {
+      return {};
+    }
+    const Prompts::CheckRow& row = Row(index.row());
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::ToolTipRole:  // a long message is read whole in its tooltip
+        return Cell(row, index.column());
+      case Qt::DecorationRole:
+        return index.column() == 0 ? QVariant(LevelIcon(row.level)) : QVariant();
+      case kLineRole:
+        return row.lineIndex;
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 4) {
+      return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const std::string_view headers[] = {texts::kCheckColumnLevel, texts::kCheckColumnCode,
+                                        texts::kCheckColumnLine, texts::kCheckColumnMessage};
+    return Text(headers[section]);
+  }
+
+ private:
+  static QString Cell(const Prompts::CheckRow& row, int column) {
+    switch (column) {
+      case 0:
+        return row.levelText;
+      case 1:
+        return row.code;
+      case 2:
+        return row.line;
+      default:
+        return row.message;
+    }
+  }
+
+  const Prompts::CheckRow& Row(int index) const {
+    if (index != wordedIndex_) {
+      worded_ = rows_[index];
+      wordedIndex_ = index;
+    }
+    return worded_;
+  }
+
+  Prompts::CheckRows rows_;
+  mutable int wordedIndex_ = -1;
+  mutable Prompts::CheckRow worded_{};
+};
+
 }  // namespace
 
-CheckDialog::CheckDialog(const QList<Prompts::CheckRow>& rows, const QString& summary,
-                         QWidget* parent)
-    : QDialog(parent), Table(new QTableWidget(this)), Summary(new QLabel(this)) {
+CheckDialog::CheckDialog(Prompts::CheckRows rows, const QString& summary, QWidget* parent)
+    : QDialog(parent), Table(new QTableView(this)), Summary(new QLabel(this)) {
   setObjectName(QStringLiteral("CheckDialog"));
   setWindowTitle(Text(texts::kCheckReportTitle));
   setSizeGripEnabled(true);
 
   Table->setObjectName(QStringLiteral("CheckTable"));
-  Table->setColumnCount(4);
-  Table->setHorizontalHeaderLabels({Text(texts::kCheckColumnLevel), Text(texts::kCheckColumnCode),
-                                    Text(texts::kCheckColumnLine),
-                                    Text(texts::kCheckColumnMessage)});
-  Table->setRowCount(static_cast<int>(rows.size()));
+  Table->setModel(new CheckRowsModel(std::move(rows), Table));
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->setWordWrap(false);
   Table->verticalHeader()->hide();
-  for (int r = 0; r < Table->rowCount(); ++r) {
-    const Prompts::CheckRow& row = rows[r];
-    const QString cells[] = {row.levelText, row.code, row.line, row.message};
-    for (int c = 0; c < 4; ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      item->setData(kLineRole, row.lineIndex);
-      // A long message is read whole in its tooltip.
-      item->setToolTip(cells[c]);
-      Table->setItem(r, c, item);
-    }
-    Table->item(r, 0)->setIcon(LevelIcon(row.level));
-  }
+  // Widths from the first rows only (the header's default precision), never from every finding.
   Table->resizeColumnsToContents();
   Table->horizontalHeader()->setStretchLastSection(true);
-  connect(Table, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) {
-    const int line = item->data(kLineRole).toInt();
+  connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    const int line = index.data(kLineRole).toInt();
     if (line >= 0) {
       emit LineActivated(line);
     }

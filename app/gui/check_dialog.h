@@ -1,15 +1,16 @@
 // The report of Check pointers: a table of findings (level, code, line, message) with the
-// summary under it. It stays open beside the main window so that the user can go from finding to
-// finding: double-clicking one that is about a line asks the window to select that line.
+// summary under it. The table asks for a finding's words only when it shows that row, so a report
+// of a million findings opens at once. It stays open beside the main window so that the user can go
+// from finding to finding: double-clicking one that is about a line asks the window to select that
+// line.
 #pragma once
 
 #include <QDialog>
-#include <QList>
 
 #include "app/gui/prompts.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace tolvarin {
 
@@ -17,10 +18,9 @@ class CheckDialog : public QDialog {
   Q_OBJECT
 
  public:
-  CheckDialog(const QList<Prompts::CheckRow>& rows, const QString& summary,
-              QWidget* parent = nullptr);
+  CheckDialog(Prompts::CheckRows rows, const QString& summary, QWidget* parent = nullptr);
 
-  QTableWidget* Table;  // one row per finding, in the report's order
+  QTableView* Table;  // one row per finding, in the report's order
   QLabel* Summary;
 
  signals:

@@ -296,7 +296,7 @@ void QtPrompts::ShowError(const QString& text) {
   ShowBox(parent_, QMessageBox::Critical, text);
 }
 
-void QtPrompts::ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+void QtPrompts::ShowCheckReport(const CheckRows& rows, const QString& summary,
                                 std::function<void(int)> selectLine) {
   // One report at a time: a new check replaces the one still open, whose line numbers may no
   // longer match the list.

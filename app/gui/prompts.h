@@ -66,9 +66,24 @@ class Prompts {
     int lineIndex;  // the list line it is about, from 0; -1 for the image
   };
 
+  // The findings of Check pointers, each worded only when it is asked for: a table that fills
+  // the image has over a million of them, and a window shows a few dozen at a time.
+  struct CheckRows {
+    int count = 0;
+    std::function<CheckRow(int)> at;  // the row of finding `index`, 0 <= index < count
+
+    int size() const { return count; }
+    CheckRow operator[](int index) const { return at(index); }
+    // Rows worded already.
+    static CheckRows Of(QList<CheckRow> rows) {
+      const auto size = static_cast<int>(rows.size());
+      return {size, [rows = std::move(rows)](int index) { return rows[index]; }};
+    }
+  };
+
   // The findings of Check pointers in a table with the summary under it. The report stays open
   // beside the window; double-clicking a finding about a line calls `selectLine` with its index.
-  virtual void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+  virtual void ShowCheckReport(const CheckRows& rows, const QString& summary,
                                std::function<void(int)> selectLine) = 0;
 };
 
@@ -97,7 +112,7 @@ class QtPrompts : public Prompts {
   bool AskYesNo(const QString& question) override;
   void ShowReport(const QString& text) override;
   void ShowError(const QString& text) override;
-  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+  void ShowCheckReport(const CheckRows& rows, const QString& summary,
                        std::function<void(int)> selectLine) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "app/gui/unit1.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,23 @@ bool HasLongLine(const QString& text) {
     start = end + 1;
   }
   return false;
+}
+
+// One finding as the report lists it, in the user's words.
+Prompts::CheckRow CheckRowOf(const CheckReport& report, const CheckFinding& finding) {
+  const std::string_view level = texts::CheckLevelNames(finding.level).words;
+  const std::string_view code = CheckCodeName(finding.code);
+  QString line;
+  if (finding.line >= 0) {
+    line = QString::number(finding.line + 1) + QStringLiteral(": ") +
+           QString::fromStdString(texts::Visible(CheckedLineLabel(report, finding.line)));
+  }
+  return {finding.level,
+          QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
+          QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())),
+          line,
+          QString::fromStdString(texts::Visible(texts::CheckFindingWords(report, finding))),
+          finding.line};
 }
 
 }  // namespace
@@ -290,31 +308,20 @@ void TForm1::Checkpointers1Click() {
     // The lines as Decompress takes them, so a line with no error here extracts; an empty area
     // means the image's own table, as for Repack.
     const std::vector<std::string> lines = ListLines(ListText().toStdString());
-    const CheckReport report =
-        lines.empty() ? CheckPointerTable(rom_) : CheckPointerList(rom_, lines);
-    const QString summary = QString::fromStdString(CheckSummaryText(report.summary));
-    if (report.findings.empty()) {
+    const auto report = std::make_shared<const CheckReport>(
+        lines.empty() ? CheckPointerTable(rom_) : CheckPointerList(rom_, lines));
+    const QString summary = QString::fromStdString(CheckSummaryText(report->summary));
+    if (report->findings.empty()) {
       prompts_.ShowMessage(QString::fromStdString(
-          report.lines.empty() ? texts::CheckNoLines(summary.toStdString())
-                               : texts::CheckNothingFound(summary.toStdString())));
+          report->lines.empty() ? texts::CheckNoLines(summary.toStdString())
+                                : texts::CheckNothingFound(summary.toStdString())));
       return;
     }
-    QList<Prompts::CheckRow> rows;
-    rows.reserve(static_cast<qsizetype>(report.findings.size()));
-    for (const CheckFinding& finding : report.findings) {
-      const std::string_view level = texts::CheckLevelNames(finding.level).words;
-      const std::string_view code = CheckCodeName(finding.code);
-      QString line;
-      if (finding.line >= 0) {
-        line = QString::number(finding.line + 1) + QStringLiteral(": ") +
-               QString::fromStdString(texts::Visible(CheckedLineLabel(report, finding.line)));
-      }
-      rows.append(
-          {finding.level, QString::fromUtf8(level.data(), static_cast<qsizetype>(level.size())),
-           QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), line,
-           QString::fromStdString(texts::Visible(texts::CheckFindingWords(report, finding))),
-           finding.line});
-    }
+    // Each finding worded when the report shows it: the report keeps the findings as values.
+    const Prompts::CheckRows rows = {
+        static_cast<int>(report->findings.size()), [report](int index) {
+          return CheckRowOf(*report, report->findings[static_cast<std::size_t>(index)]);
+        }};
     prompts_.ShowCheckReport(rows, summary, [this](int line) { SelectListLine(line); });
   });
 }

@@ -37,7 +37,7 @@ class SilentPrompts : public Prompts {
   std::optional<QString> AskSaveFileName(const QString&, const QString&) override { return {}; }
   void ShowMessage(const QString&) override {}
   void ShowError(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  void ShowCheckReport(const QList<CheckRow>&, const QString&, std::function<void(int)>) override {}
+  void ShowCheckReport(const CheckRows&, const QString&, std::function<void(int)>) override {}
 };
 
 std::vector<std::uint8_t> RandomPack() {

@@ -162,7 +162,8 @@ TEST(CliAgainstWindow, CheckReportsTheSameFindings) {
   const ToolRun tool = RunTool({"check", dir / "game.smc", "-l", list});
   EXPECT_EQ(tool.exitCode, 1);
   std::string expected;
-  for (const Prompts::CheckRow& row : report.rows) {
+  for (int i = 0; i < report.rows.size(); ++i) {
+    const Prompts::CheckRow row = report.rows[i];
     const QString line = row.line.section(QStringLiteral(": "), 1);
     expected += std::string(row.level == CheckLevel::kError     ? "error"
                             : row.level == CheckLevel::kWarning ? "warning"

@@ -1,12 +1,17 @@
 // Check pointers in the window: the report it shows for the text area's lines, the line a
 // double-click selects, the box when nothing is found, and the real report dialog.
+#include <algorithm>
+#include <memory>
+
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -55,6 +60,7 @@ class CheckWindowTest : public QObject {
   void dialogShowsRowsAndReportsDoubleClicks();
   void captionShowsASkippedCopierHeader();
   void emptyAreaChecksTheImagesOwnTable();
+  void aMillionFindingsOpenAtOnce();
 };
 
 void CheckWindowTest::itemSitsAfterLoadPointersAndWaitsForAnImage() {
@@ -164,12 +170,12 @@ void CheckWindowTest::dialogShowsRowsAndReportsDoubleClicks() {
   QWidget parent;
   QtPrompts prompts(&parent);
   QList<int> selected;
-  const QList<Prompts::CheckRow> rows = {
+  const Prompts::CheckRows rows = Prompts::CheckRows::Of({
       {CheckLevel::kError, Str("ошибка"), QStringLiteral("no-end"), QString(), Str("в таблице"),
        -1},
       {CheckLevel::kWarning, Str("предупреждение"), QStringLiteral("overlap"),
        QStringLiteral("4: 0376FC (82:8100)"), Str("байты 0x010100–0x010103 пересекаются"), 3},
-  };
+  });
   prompts.ShowCheckReport(rows, Str("Итого: 4 строки."),
                           [&selected](int line) { selected.append(line); });
   auto* dialog = parent.findChild<CheckDialog*>();
@@ -178,24 +184,30 @@ void CheckWindowTest::dialogShowsRowsAndReportsDoubleClicks() {
   QVERIFY(!dialog->isModal());  // the user goes back to the list with the report open
   QVERIFY(QTest::qWaitForWindowExposed(dialog));
   QCOMPARE(dialog->windowTitle(), Str("Проверка указателей"));
-  QTableWidget* table = dialog->Table;
-  QCOMPARE(table->columnCount(), 4);
-  QCOMPARE(table->rowCount(), 2);
-  QCOMPARE(table->horizontalHeaderItem(0)->text(), Str("Уровень"));
-  QCOMPARE(table->horizontalHeaderItem(1)->text(), Str("Код"));
-  QCOMPARE(table->horizontalHeaderItem(2)->text(), Str("Строка"));
-  QCOMPARE(table->horizontalHeaderItem(3)->text(), Str("Замечание"));
-  QCOMPARE(table->item(1, 0)->text(), Str("предупреждение"));
-  QCOMPARE(table->item(1, 1)->text(), QStringLiteral("overlap"));
-  QCOMPARE(table->item(1, 2)->text(), QStringLiteral("4: 0376FC (82:8100)"));
-  QCOMPARE(table->item(1, 3)->text(), Str("байты 0x010100–0x010103 пересекаются"));
+  QTableView* table = dialog->Table;
+  const QAbstractItemModel* model = table->model();
+  const auto cell = [model](int row, int column) {
+    return model->data(model->index(row, column)).toString();
+  };
+  QCOMPARE(model->columnCount(), 4);
+  QCOMPARE(model->rowCount(), 2);
+  QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), Str("Уровень"));
+  QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), Str("Код"));
+  QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), Str("Строка"));
+  QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), Str("Замечание"));
+  QCOMPARE(cell(1, 0), Str("предупреждение"));
+  QCOMPARE(cell(1, 1), QStringLiteral("overlap"));
+  QCOMPARE(cell(1, 2), QStringLiteral("4: 0376FC (82:8100)"));
+  QCOMPARE(cell(1, 3), Str("байты 0x010100–0x010103 пересекаются"));
+  QCOMPARE(model->data(model->index(1, 3), Qt::ToolTipRole).toString(), cell(1, 3));
+  QVERIFY(!model->data(model->index(1, 0), Qt::DecorationRole).value<QIcon>().isNull());
   QCOMPARE(dialog->Summary->text(), Str("Итого: 4 строки."));
 
   // Double-clicks, as the mouse gives them: the image's finding has no line to select.
-  auto doubleClick = [table](int row, int column) {
-    const QRect cell = table->visualItemRect(table->item(row, column));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  auto doubleClick = [table, model](int row, int column) {
+    const QRect rect = table->visualRect(model->index(row, column));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rect.center());
   };
   doubleClick(0, 3);
   QCOMPARE(selected, QList<int>{});
@@ -203,7 +215,7 @@ void CheckWindowTest::dialogShowsRowsAndReportsDoubleClicks() {
   doubleClick(1, 3);
   QCOMPARE(selected, (QList<int>{3, 3}));
   // Nothing in the table can be edited by the double-clicks.
-  QCOMPARE(table->item(1, 3)->text(), Str("байты 0x010100–0x010103 пересекаются"));
+  QCOMPARE(cell(1, 3), Str("байты 0x010100–0x010103 пересекаются"));
 
   // A new report replaces the open one.
   prompts.ShowCheckReport(rows, Str("второй"), [](int) {});
@@ -293,6 +305,36 @@ void CheckWindowTest::emptyAreaChecksTheImagesOwnTable() {
     QCOMPARE(w.prompts.checkReports.front().rows[0].code, QStringLiteral("no-end"));
     QCOMPARE(w.prompts.checkReports.front().rows[0].lineIndex, -1);
   }
+}
+
+// A table that fills the image gives over a million findings: the report opens with only the rows
+// it shows worded, and a row far down is worded when it is scrolled to.
+void CheckWindowTest::aMillionFindingsOpenAtOnce() {
+  QWidget parent;
+  QtPrompts prompts(&parent);
+  constexpr int kRows = 2'000'000;
+  auto worded = std::make_shared<QList<int>>();
+  const Prompts::CheckRows rows = {kRows, [worded](int index) {
+                                     worded->append(index);
+                                     return Prompts::CheckRow{
+                                         CheckLevel::kWarning,      Str("предупреждение"),
+                                         QStringLiteral("overlap"), QString::number(index + 1),
+                                         QStringLiteral("message"), index};
+                                   }};
+  prompts.ShowCheckReport(rows, Str("Итого."), [](int) {});
+  auto* dialog = parent.findChild<CheckDialog*>();
+  QVERIFY(dialog != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  QCOMPARE(dialog->Table->model()->rowCount(), kRows);
+  // The column widths look at some rows around the top, the painting at the visible ones.
+  QVERIFY2(worded->size() < 10'000, qPrintable(QString::number(worded->size())));
+  QVERIFY(std::all_of(worded->begin(), worded->end(), [](int index) { return index < 5'000; }));
+
+  const QModelIndex last = dialog->Table->model()->index(kRows - 1, 2);
+  dialog->Table->scrollTo(last);
+  QCOMPARE(last.data().toString(), QString::number(kRows));
+  QVERIFY(worded->contains(kRows - 1));
+  dialog->close();
 }
 
 }  // namespace tolvarin::test

@@ -91,7 +91,7 @@ class FakePrompts : public Prompts {
   int unexpected = 0;
   // The last check report shown, and how to double-click one of its findings.
   struct CheckReportShown {
-    QList<CheckRow> rows;
+    CheckRows rows;
     QString summary;
     std::function<void(int)> selectLine;
   };
@@ -122,7 +122,7 @@ class FakePrompts : public Prompts {
   }
   void ShowReport(const QString& text) override { reports.append(text); }
   void ShowError(const QString& text) override { errors.append(text); }
-  void ShowCheckReport(const QList<CheckRow>& rows, const QString& summary,
+  void ShowCheckReport(const CheckRows& rows, const QString& summary,
                        std::function<void(int)> selectLine) override {
     checkReports.push_back({rows, summary, std::move(selectLine)});
   }
