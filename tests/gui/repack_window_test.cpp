@@ -1,4 +1,6 @@
 // The window's Repack, driven through its menu with scripted dialogs on a small synthetic image.
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #include "app/gui/unit1.h"
+#include "app/tiles.h"
 #include "tests/app/repack/repack_fixture.h"
 #include "tests/patch/ips_reader.h"
 #include "tests/support/gui_fixtures.h"
@@ -70,6 +73,7 @@ class RepackWindowTest : public QObject {
   void cancelWritesNothing();
   void refusalShowsTheErrorAndWritesNothing();
   void aPackFileIsNeverTheOutput();
+  void aRedrawnPngBesideAPackGoesIn();
 };
 
 void RepackWindowTest::itemEndsTheCompressionMenuAndFollowsDecompress() {
@@ -205,6 +209,49 @@ void RepackWindowTest::aPackFileIsNeverTheOutput() {
   w.form.Repack1->trigger();
   QCOMPARE(QDir(w.prompts.saveAsks[1].startName).canonicalPath(),
            QDir(w.dir.path()).canonicalPath());
+}
+
+// A sheet that tiles drew beside a pack file, redrawn, goes into the new image in place of the
+// pack file's bytes, as the command line's repack takes it; the report names it first, and
+// neither the pack file nor the PNG is written.
+void RepackWindowTest::aRedrawnPngBesideAPackGoesIn() {
+  LoadedWindow w;
+  const std::string name = w.image.lines[0].substr(0, 6);
+  std::vector<std::uint8_t> edited = w.image.unpacked.at(name);
+  // The first four tiles painted over with colour 0: it packs smaller, so it stays in place.
+  std::fill(edited.begin(), edited.begin() + 64, std::uint8_t{0});
+  QVERIFY(edited != w.image.unpacked.at(name));
+  const QString drawnFrom = w.dir.filePath(QStringLiteral("edited.bin"));
+  QVERIFY(WriteBytes(drawnFrom, AsQt(edited)));
+  const QString png = w.packs + u'/' + QString::fromStdString(name) + QStringLiteral(".png");
+  TileExport sheet;
+  sheet.inputPath = drawnFrom.toStdString();
+  sheet.outputPath = png.toStdString();
+  sheet.layout = {.bpp = 2, .columns = 8, .skip = 0};
+  ExportTiles(sheet);
+  const std::optional<QByteArray> pngBefore = ReadBytes(png);
+  const std::optional<QByteArray> packBefore = ReadBytes(w.Pack(0));
+  QVERIFY(pngBefore.has_value() && packBefore.has_value());
+
+  const QString out = w.dir.filePath(QStringLiteral("game_ru.smc"));
+  w.prompts.folderAnswers.push_back(w.packs);
+  w.prompts.saveAnswers.push_back(out);
+  w.form.Repack1->trigger();
+  QVERIFY2(w.prompts.errors.isEmpty(), qPrintable(w.prompts.errors.join(u'\n')));
+  QCOMPARE(w.prompts.reports.size(), 1);
+  QCOMPARE(w.prompts.reports[0].split(u'\n').first(),
+           Str("Взят из PNG 1 пакет: ") + QString::fromStdString(name) + u'.');
+
+  const std::optional<QByteArray> written = ReadBytes(out);
+  QVERIFY(written.has_value());
+  const auto packs = tolvarin::testing::ExtractAll(AsStd(*written));
+  QVERIFY(packs.at(name) == edited);
+  for (std::size_t k = 1; k < w.image.lines.size(); ++k) {
+    const std::string other = w.image.lines[k].substr(0, 6);
+    QVERIFY(packs.at(other) == w.image.unpacked.at(other));
+  }
+  QCOMPARE(ReadBytes(png), pngBefore);
+  QCOMPARE(ReadBytes(w.Pack(0)), packBefore);
 }
 
 }  // namespace tolvarin::test
