@@ -83,8 +83,8 @@ std::string FreeRangeOverlapsPack(std::int64_t start, std::int64_t end, std::str
 std::string NoRoomForPack(std::string_view label, std::int64_t need, std::int64_t largest) {
   return LineFault(label, "пакету нужно " + CountOf(need, kBytes) +
                               ", а самый большой свободный участок — " + CountOf(largest, kBytes) +
-                              ". Освободите место (--free) или расширьте образ (--expand-to); "
-                              "ничего не записано.");
+                              ". Освободите место (ключ --free команды tolvarin repack) или "
+                              "расширьте образ (ключ --expand-to); ничего не записано.");
 }
 
 std::string NoPacksFolder(std::string_view path) {

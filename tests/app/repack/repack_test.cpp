@@ -164,9 +164,13 @@ TEST(Repack, NoRoomNamesTheNeedAndTheLargestRange) {
     RepackImage(image.bytes, image.lines, Folder({{Name(image, 2), bigger}}), options);
     FAIL() << "no refusal";
   } catch (const DataError& e) {
-    const std::string text = e.what();
-    EXPECT_NE(text.find(std::to_string(PackedSize(bigger)) + " байт"), std::string::npos) << text;
-    EXPECT_NE(text.find("1000 байт"), std::string::npos) << text;
+    // The advice names the command line's keys as such: the window has no way to give them.
+    EXPECT_EQ(std::string(e.what()),
+              "Строка " + Name(image, 2) + " (81:A000): пакету нужно " +
+                  std::to_string(PackedSize(bigger)) +
+                  " байт, а самый большой свободный участок — 1000 байт. Освободите место (ключ "
+                  "--free команды tolvarin repack) или расширьте образ (ключ --expand-to); ничего "
+                  "не записано.");
   }
 }
 
