@@ -365,14 +365,22 @@ TEST(WriteFileAtomic, NoTemporarySurvivesASignalAndTheOldFileStays) {
       TempFolder temp;
       ASSERT_FALSE(temp.path().empty());
       const std::string target = temp / "big.smc";
-      WriteBytes(target, kOld);
-
-      const int status = InterruptWhenTheTemporaryAppears(temp.path(), signalNumber, [&] {
-        // Big enough that writing and flushing it takes a while after the file appears.
-        const Bytes bytes(32u << 20, 0x5A);
-        platform::PreferNamedTemporaries(path.named);
-        WriteFileAtomic(target, bytes);
-      });
+      // Big enough that writing and flushing it takes a while after the file appears. On a busy
+      // machine the writer now and then finishes before the signal lands, which proves nothing
+      // either way (the new file is then whole): that attempt is made again.
+      const Bytes bytes(32u << 20, 0x5A);
+      int status = 0;
+      for (int attempt = 0; attempt < 5; ++attempt) {
+        WriteBytes(target, kOld);
+        status = InterruptWhenTheTemporaryAppears(temp.path(), signalNumber, [&] {
+          platform::PreferNamedTemporaries(path.named);
+          WriteFileAtomic(target, bytes);
+        });
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+          break;
+        }
+        ASSERT_EQ(ReadBytes(target), bytes) << "the writer ended well but its file is not whole";
+      }
 
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber)
           << "wait status " << status;

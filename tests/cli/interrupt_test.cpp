@@ -94,11 +94,14 @@ Interrupted RunAndInterrupt(const std::vector<std::string>& args, const std::str
 }
 
 // Runs until the signal lands while a temporary file is open; the timing is the system's, so a
-// run that ends first is tried again.
+// run that ends first, or that the signal reaches only after it has ended well, is tried again.
 Interrupted InterruptWhileWriting(const std::vector<std::string>& args, const std::string& folder,
                                   int signalNumber, const std::function<void()>& reset) {
   Interrupted result;
-  for (int attempt = 0; attempt < 10 && !result.caught; ++attempt) {
+  const auto landed = [&result] {
+    return result.caught && !(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0);
+  };
+  for (int attempt = 0; attempt < 10 && !landed(); ++attempt) {
     reset();
     result = RunAndInterrupt(args, folder, signalNumber);
   }
