@@ -34,19 +34,6 @@ namespace {
 
 using tolvarin::fuzz::Check;
 
-// 4 KiB at SNES 80:8000-80:8FFF: a run of packs whose groups mix fills and literals, so any
-// line pointing inside it decodes to something, and lines past it fail the image checks.
-tolvarin::RomImage SmallImage() {
-  std::vector<std::uint8_t> bytes(0x1000);
-  std::uint32_t state = 12345;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    state = state * 1103515245 + 12345;
-    bytes[i] = static_cast<std::uint8_t>(state >> 24);
-  }
-  return *tolvarin::RomImage::FromFileBytes(std::move(bytes), "/nonexistent",
-                                            tolvarin::HeaderMode::kNo);
-}
-
 // A fresh, empty folder for one run; memory-backed when the system has it, as a run writes and
 // removes dozens of files and on a disk that costs most of the run's time.
 fs::path MakeScratchFolder() {
@@ -85,7 +72,7 @@ std::size_t ExpectedFiles(const tolvarin::RomImage& image, const std::vector<std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const tolvarin::RomImage image = SmallImage();
+  static const tolvarin::RomImage image = tolvarin::fuzz::SmallImage();
   // Long lists only repeat what short ones show, and every line costs a file.
   if (size > 2048) {
     return 0;

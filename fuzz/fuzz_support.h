@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rom/rom_image.h"
 
 namespace tolvarin::fuzz {
 
@@ -30,6 +34,18 @@ inline std::uint32_t TakeU32(const std::uint8_t*& data, std::size_t& size) {
     value |= static_cast<std::uint32_t>(*data) << (8 * k);
   }
   return value;
+}
+
+// 4 KiB at SNES 80:8000-80:8FFF: a run of packs whose groups mix fills and literals, so any
+// line pointing inside it decodes to something, and lines past it fail the image checks.
+inline RomImage SmallImage() {
+  std::vector<std::uint8_t> bytes(0x1000);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    state = state * 1103515245 + 12345;
+    bytes[i] = static_cast<std::uint8_t>(state >> 24);
+  }
+  return *RomImage::FromFileBytes(std::move(bytes), "/nonexistent", HeaderMode::kNo);
 }
 
 }  // namespace tolvarin::fuzz
