@@ -9,6 +9,7 @@
 #include "app/line_faults.h"
 #include "app/texts.h"
 #include "app/texts/check.h"
+#include "base/unicode.h"
 #include "layout/file_range.h"
 #include "pack/pack.h"
 #include "rom/internal_header.h"
@@ -491,6 +492,17 @@ CheckReport CheckPointerList(const RomImage& image, const std::vector<std::strin
 CheckReport CheckPointerList(const RomImage& image, const std::vector<std::string>& lines,
                              const CheckFindingSink& sink) {
   return CheckLines(image, lines, &sink);
+}
+
+CheckReport CheckPointerListText(const RomImage& image, std::string_view listText,
+                                 const CheckFindingSink& sink) {
+  std::size_t count = 0;
+  ForEachLine(listText, [&count](std::string_view) { ++count; });
+  Checker checker(image, count);
+  int index = 0;
+  ForEachLine(listText,
+              [&](std::string_view line) { checker.AddLine(index++, TryParsePointerLine(line)); });
+  return checker.Finish(&sink);
 }
 
 CheckReport CheckPointerTable(const RomImage& image) {

@@ -187,6 +187,12 @@ CheckReport CheckPointerList(const RomImage& image, const std::vector<std::strin
 CheckReport CheckPointerList(const RomImage& image, const std::vector<std::string>& lines,
                              const CheckFindingSink& sink);
 
+// The same over the lines of a list text, split as ListLines splits it; each line is read where it
+// stands in the text, never copied: a list of a table that fills the image has hundreds of
+// thousands of lines.
+CheckReport CheckPointerListText(const RomImage& image, std::string_view listText,
+                                 const CheckFindingSink& sink);
+
 // Checks the image's own table: its lines when it has an end record, none (with `no-end`) when not.
 // The same findings as CheckPointerList over the lines ReadPointerTable gives, without holding
 // those lines as text.

@@ -84,7 +84,8 @@ std::string PointerListText(const RomImage& image) {
 }
 
 std::string LoadPointerList(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadInputFile(path, texts::FileVoice::kNamedFile);
+  // Read without filling the buffer first: a list of a table that fills the image is 16 MB.
+  const ByteBuffer bytes = ReadInputFileUnfilled(path, texts::FileVoice::kNamedFile);
   // A list is Windows-1251 text. One saved as Unicode would be read as nonsense (or, as UTF-16,
   // as no lines at all); its byte-order mark says so, and nothing else is guessed.
   const auto startsWith = [&bytes](std::initializer_list<std::uint8_t> mark) {

@@ -37,4 +37,22 @@ bool IsValidUtf8(std::string_view text);
 // it is a line. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// The same lines, each handed to `visit` in turn, without a vector to hold them.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      visit(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+      }
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) {
+    visit(text.substr(start));
+  }
+}
+
 }  // namespace tolvarin

@@ -49,10 +49,9 @@ Runner DefineCheck(CLI::App& command) {
         writeWhenFull();
       }
     };
-    const CheckReport report =
-        args->listGiven->count() > 0
-            ? CheckPointerList(image, ListLines(LoadPointerList(args->list)), print)
-            : CheckPointerTable(image, print);
+    const CheckReport report = args->listGiven->count() > 0
+                                   ? CheckPointerListText(image, LoadPointerList(args->list), print)
+                                   : CheckPointerTable(image, print);
     if (args->tsv) {
       printed += CheckTsvHeader();
       for (const CheckedLine& line : report.lines) {

@@ -3,8 +3,9 @@
 // - even: a list text, checked against a small image of packs. Every line the check finds no
 //   error in (but `length`, which only a record cannot hold) extracts, and every line that does
 //   not extract has such an error; the findings handed out one by one as the check makes them
-//   read, line for line, as those of the report that keeps them; every line gets one row of the
-//   table; and nothing worded holds a control byte (but the line ends and the table's tabs).
+//   read, line for line, as those of the report that keeps them, and so do those of the list
+//   text checked in place; every line gets one row of the table; and nothing worded holds a
+//   control byte (but the line ends and the table's tabs).
 // - odd: the records of an image's own table, with the packs they point at. Checking the table
 //   gives the report that checking its lines, as Read pointers lists them, gives.
 #include <algorithm>
@@ -52,17 +53,17 @@ bool HoldsControlByteBut(std::string_view text, std::string_view allowed) {
   return false;
 }
 
-// The findings as the command line prints them, handed out by the check as it makes them.
-std::string PrintedReport(const tolvarin::RomImage& image, const std::vector<std::string>* lines,
-                          tolvarin::CheckReport& report) {
+// The findings as the command line prints them, handed out by the check `run` makes as it makes
+// them.
+template <typename Run>
+std::string PrintedReport(const Run& run, tolvarin::CheckReport& report) {
   std::string printed;
   const tolvarin::CheckFindingSink print = [&printed](const tolvarin::CheckReport& held,
                                                       const tolvarin::CheckFinding& finding) {
     tolvarin::AppendCheckFindingText(printed, held, finding);
     printed += '\n';
   };
-  report = lines != nullptr ? tolvarin::CheckPointerList(image, *lines, print)
-                            : tolvarin::CheckPointerTable(image, print);
+  report = run(print);
   return printed + tolvarin::CheckSummaryText(report.summary) + '\n';
 }
 
@@ -75,9 +76,20 @@ void CheckList(std::string_view text) {
   const std::string report = tolvarin::CheckReportText(held);
   Check(!HoldsControlByteBut(report, "\n"), "the report holds a control byte");
   tolvarin::CheckReport streamed;
-  Check(PrintedReport(image, &lines, streamed) == report,
+  Check(PrintedReport(
+            [&](const tolvarin::CheckFindingSink& sink) {
+              return tolvarin::CheckPointerList(image, lines, sink);
+            },
+            streamed) == report,
         "the findings handed out differ from those kept");
   Check(streamed.findingsAt == held.findingsAt, "the counts of findings differ");
+  tolvarin::CheckReport fromText;
+  Check(PrintedReport(
+            [&](const tolvarin::CheckFindingSink& sink) {
+              return tolvarin::CheckPointerListText(image, text, sink);
+            },
+            fromText) == report,
+        "the list text checked in place gives another report than its lines");
 
   const std::string tsv = tolvarin::CheckReportTsv(held);
   Check(!HoldsControlByteBut(tsv, "\t\n"), "the table holds a control byte");
@@ -116,14 +128,22 @@ void CheckTable(const std::uint8_t* data, std::size_t size) {
       std::move(bytes), "/nonexistent", tolvarin::HeaderMode::kNo);
 
   tolvarin::CheckReport own;
-  const std::string table = PrintedReport(image, nullptr, own);
+  const std::string table = PrintedReport(
+      [&](const tolvarin::CheckFindingSink& sink) {
+        return tolvarin::CheckPointerTable(image, sink);
+      },
+      own);
   const tolvarin::PointerTableRead read = tolvarin::ReadPointerTable(image);
   if (read.status != tolvarin::TableStatus::kOk) {
     Check(own.lines.empty() && own.HasError(), "a table without an end is checked as none");
     return;
   }
   tolvarin::CheckReport listed;
-  Check(PrintedReport(image, &read.lines, listed) == table,
+  Check(PrintedReport(
+            [&](const tolvarin::CheckFindingSink& sink) {
+              return tolvarin::CheckPointerList(image, read.lines, sink);
+            },
+            listed) == table,
         "the table and its lines give different reports");
 }
 

@@ -12,9 +12,20 @@ std::vector<std::string_view> SplitUtf8Characters(std::string_view text) {
 }
 
 std::string ListTextFromFileBytes(std::span<const std::uint8_t> bytes) {
+  const auto plain = [](std::uint8_t b) { return b != 0 && b != '\r' && b != '\n' && b < 0x80; };
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 8);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A run of bytes that stand for themselves is copied whole: most of a list is such runs.
+    std::size_t run = i;
+    while (run < bytes.size() && plain(bytes[run])) {
+      ++run;
+    }
+    text.append(reinterpret_cast<const char*>(bytes.data()) + i, run - i);
+    i = run;
+    if (i == bytes.size()) {
+      break;
+    }
     const std::uint8_t b = bytes[i];
     if (b == 0) {
       break;  // the text ends before the first NUL
@@ -26,8 +37,6 @@ std::string ListTextFromFileBytes(std::span<const std::uint8_t> bytes) {
       }
     } else if (b == '\n') {
       text += "\r\n";
-    } else if (b < 0x80) {
-      text += static_cast<char>(b);
     } else {
       AppendUtf8(text, Cp1251CodePoint(b));
     }

@@ -1,5 +1,7 @@
 #include "rom/pointer_table.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/error.h"
@@ -152,29 +154,40 @@ std::int32_t HexFieldToInt(std::string_view field) {
 }
 
 PointerLineParse TryParsePointerLine(std::string_view line) {
-  std::vector<std::string_view> chars = SplitUtf8Characters(line);
-  // A run of characters [first, first + count), 1-based like the positions in the line's layout,
-  // clipped to the line's end as a copy of a short string is.
-  auto field = [&chars](std::size_t first, std::size_t count) {
-    std::string text;
-    for (std::size_t k = first - 1; k < first - 1 + count && k < chars.size(); ++k) {
-      text += chars[k];
-    }
-    return text;
+  // Where characters 1-15 start (a byte that begins no UTF-8 sequence is a character of its
+  // own, as SplitUtf8Characters takes it), and the line's end for those it does not reach: every
+  // field lies within them but the length, which runs from character 15 to the end. Found in
+  // place, as a list that fills the image has hundreds of thousands of lines.
+  constexpr std::size_t kPositions = 15;
+  std::array<std::size_t, kPositions + 1> starts{};
+  std::size_t at = 0;
+  std::size_t counted = 0;
+  while (counted < kPositions && at < line.size()) {
+    starts[counted++] = at;
+    char32_t cp = 0;
+    const std::size_t length = ReadUtf8At(line, at, cp);
+    at += length == 0 ? 1 : length;
+  }
+  std::fill(starts.begin() + static_cast<std::ptrdiff_t>(counted), starts.end(), at);
+  // Characters [first, first + count), 1-based like the positions in the line's layout, clipped
+  // to the line's end as a copy of a short string is.
+  const auto field = [&](std::size_t first, std::size_t count) {
+    const std::size_t from = starts[first - 1];
+    return line.substr(from, starts[first - 1 + count] - from);
   };
   PointerLineParse parse;
-  parse.line.name = field(1, 6);
+  parse.line.name = std::string(field(1, 6));
   // Fields in the order the conversion reads them: the first bad one is the one reported.
-  const std::pair<std::int32_t*, std::string> fields[] = {
+  const std::pair<std::int32_t*, std::string_view> fields[] = {
       {&parse.line.bank, field(8, 2)},
       {&parse.line.high, field(10, 2)},
       {&parse.line.low, field(12, 2)},
-      {&parse.line.length, field(15, chars.size())},
+      {&parse.line.length, line.substr(starts[kPositions - 1])},
   };
   for (const auto& [target, text] : fields) {
     const std::optional<std::int32_t> value = TryHexFieldToInt(text);
     if (!value) {
-      parse.badField = "$" + text;
+      parse.badField = "$" + std::string(text);
       return parse;
     }
     *target = *value;

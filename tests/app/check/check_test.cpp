@@ -83,6 +83,22 @@ TEST(Check, OneImageWithEveryCode) {
             "TABLE2\t86:F6F5\t0x0376F5\t8\t3\t0x0376F8\twarning\ttable\n"
             "REENC1\t82:8400\t0x010400\t8\t10\t0x01040A\tinfo\treencode\n"
             "BANKX1\t82:FFFE\t0x017FFE\t16\t4\t0x018002\tinfo\tbank-cross\n");
+
+  // The list as a text, its lines ended every way a list file may end them, checked in place:
+  // the same findings handed out one by one, and the same lines.
+  std::string text;
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  for (std::size_t i = 0; i < kEveryCodeList.size(); ++i) {
+    text += kEveryCodeList[i] + ends[i % 3];
+  }
+  std::string printed;
+  const CheckReport inPlace = CheckPointerListText(
+      rom, text, [&printed](const CheckReport& held, const CheckFinding& finding) {
+        AppendCheckFindingText(printed, held, finding);
+        printed += '\n';
+      });
+  EXPECT_EQ(printed + CheckSummaryText(inPlace.summary) + '\n', CheckReportText(report));
+  EXPECT_EQ(CheckReportTsv(inPlace), CheckReportTsv(report));
 }
 
 // The same cartridge with a copier header before it: the same findings, names and offsets, with
