@@ -49,20 +49,26 @@ std::string JoinListLines(const std::vector<std::string>& lines);
 // UTF-8 sequence stands for itself as a one-byte character, so any input splits.
 std::vector<std::string_view> SplitUtf8Characters(std::string_view text);
 
+// The length of the character that starts at text[at] (at < text.size()) as these splits take
+// it: its UTF-8 sequence, or 1 for a byte that starts none. `codePoint` gets its code point, or
+// nothing for such a byte.
+inline std::size_t Utf8CharacterAt(std::string_view text, std::size_t at,
+                                   std::optional<char32_t>& codePoint) {
+  char32_t cp = 0;
+  const std::size_t length = ReadUtf8At(text, at, cp);
+  codePoint = length == 0 ? std::nullopt : std::optional<char32_t>(cp);
+  return length == 0 ? 1 : length;
+}
+
 // The same characters, each handed to `visit` in turn with its code point (nothing for a lone
 // byte), without a vector to hold them.
 template <typename Visit>
 void ForEachUtf8Character(std::string_view text, Visit&& visit) {
+  std::optional<char32_t> cp;
   for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    const std::size_t length = ReadUtf8At(text, i, cp);
-    if (length == 0) {
-      visit(text.substr(i, 1), std::optional<char32_t>());
-      ++i;
-    } else {
-      visit(text.substr(i, length), std::optional<char32_t>(cp));
-      i += length;
-    }
+    const std::size_t length = Utf8CharacterAt(text, i, cp);
+    visit(text.substr(i, length), cp);
+    i += length;
   }
 }
 

@@ -154,19 +154,17 @@ std::int32_t HexFieldToInt(std::string_view field) {
 }
 
 PointerLineParse TryParsePointerLine(std::string_view line) {
-  // Where characters 1-15 start (a byte that begins no UTF-8 sequence is a character of its
-  // own, as SplitUtf8Characters takes it), and the line's end for those it does not reach: every
-  // field lies within them but the length, which runs from character 15 to the end. Found in
-  // place, as a list that fills the image has hundreds of thousands of lines.
+  // Where characters 1-15 start (as SplitUtf8Characters takes them), and the line's end for those
+  // it does not reach: every field lies within them but the length, which runs from character 15 to
+  // the end. Found in place, as a list that fills the image has hundreds of thousands of lines.
   constexpr std::size_t kPositions = 15;
   std::array<std::size_t, kPositions + 1> starts{};
   std::size_t at = 0;
   std::size_t counted = 0;
+  std::optional<char32_t> cp;
   while (counted < kPositions && at < line.size()) {
     starts[counted++] = at;
-    char32_t cp = 0;
-    const std::size_t length = ReadUtf8At(line, at, cp);
-    at += length == 0 ? 1 : length;
+    at += Utf8CharacterAt(line, at, cp);
   }
   std::fill(starts.begin() + static_cast<std::ptrdiff_t>(counted), starts.end(), at);
   // Characters [first, first + count), 1-based like the positions in the line's layout, clipped

@@ -89,11 +89,19 @@ std::string HexDigits(std::uint64_t value, int minDigits) {
   return text;
 }
 
+namespace {
+
+void AppendAddress(std::string& out, SnesAddress address) {
+  AppendHex(out, address.bank, 2);
+  out += ':';
+  AppendHex(out, address.address, 4);
+}
+
+}  // namespace
+
 std::string Address(SnesAddress address) {
   std::string text;
-  AppendHex(text, address.bank, 2);
-  text += ':';
-  AppendHex(text, address.address, 4);
+  AppendAddress(text, address);
   return text;
 }
 
@@ -121,9 +129,7 @@ void AppendLineLabel(std::string& out, const LineNaming& line) {
   MakeVisibleFrom(out, nameAt);
   if (line.address) {
     out += " (";
-    AppendHex(out, line.address->bank, 2);
-    out += ':';
-    AppendHex(out, line.address->address, 4);
+    AppendAddress(out, *line.address);
     out += ')';
   } else {
     out += " (строка ";
